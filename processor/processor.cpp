@@ -1,0 +1,299 @@
+#include "processor/processor.h"
+
+#include "module/plugin_ids.h"
+#include "params/state_records.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Sundrax {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+constexpr int32 kMaxQueues = 128;
+
+template <class Sample>
+Sample** channelsOf(AudioBusBuffers& bus);
+template <>
+Sample32** channelsOf<Sample32>(AudioBusBuffers& bus)
+{
+    return bus.channelBuffers32;
+}
+template <>
+Sample64** channelsOf<Sample64>(AudioBusBuffers& bus)
+{
+    return bus.channelBuffers64;
+}
+} // namespace
+
+// The queues of one process call, in the call's own storage.
+struct Processor::QueueTable
+{
+    struct Entry
+    {
+        IParamValueQueue* queue;
+        int32 nextIndex;
+        int32 pointCount;
+        int32 pendingOffset;
+        double pendingValue;
+    };
+    Entry entries[kMaxQueues];
+    int32 count = 0;
+};
+
+Processor::Processor()
+{
+    for (uint32 i = 0; i < Mini::kParamCount; ++i)
+    {
+        paramTarget[i] = Mini::specs[i].defaultNormalized;
+        reportedTarget[i].store(paramTarget[i], std::memory_order_relaxed);
+    }
+    engine.snapTo(paramTarget);
+}
+
+Processor::~Processor() = default;
+
+FUnknown* Processor::create(void*)
+{
+    auto* processor = new Processor;
+    processor->setControllerClass(controllerID);
+    return static_cast<IAudioProcessor*>(processor);
+}
+
+tresult PLUGIN_API Processor::initialize(FUnknown* context)
+{
+    const tresult result = AudioEffect::initialize(context);
+    if (result != kResultOk)
+        return result;
+    addAudioInput(u"Input", SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    addAudioOutput(u"Output", SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    return kResultOk;
+}
+
+void Processor::resetEngine()
+{
+    adoptLoadedState();
+    engine.reset(paramTarget);
+}
+
+tresult PLUGIN_API Processor::setActive(TBool state)
+{
+    resetEngine();
+    return AudioEffect::setActive(state);
+}
+
+tresult PLUGIN_API Processor::setProcessing(TBool)
+{
+    resetEngine();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
+{
+    adoptLoadedState();
+    engine.setup(setup.sampleRate, paramTarget);
+    return AudioEffect::setupProcessing(setup);
+}
+
+tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                 SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr)
+        return kResultFalse;
+    if (inputs[0] != outputs[0] || (inputs[0] != SpeakerArr::kMono && inputs[0] != SpeakerArr::kStereo))
+        return kResultFalse;
+    AudioBus* in = getAudioInput(0);
+    AudioBus* out = getAudioOutput(0);
+    if (in == nullptr || out == nullptr)
+        return kResultFalse;
+    in->setArrangement(inputs[0]);
+    out->setArrangement(outputs[0]);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return (symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64) ? kResultOk : kResultFalse;
+}
+
+uint32 PLUGIN_API Processor::getTailSamples()
+{
+    // One second. A rate that is not finite or negative gives 0, a huge one
+    // the largest count, so the conversion below is always defined.
+    const double rate = processSetup.sampleRate;
+    if (!std::isfinite(rate) || rate < 0.0)
+        return 0;
+    constexpr double kLargest = static_cast<double>(std::numeric_limits<uint32>::max());
+    if (rate >= kLargest)
+        return std::numeric_limits<uint32>::max();
+    return static_cast<uint32>(rate);
+}
+
+tresult PLUGIN_API Processor::setState(IBStream* state)
+{
+    if (state == nullptr)
+        return kResultFalse;
+    double values[Mini::kParamCount];
+    if (!Mini::readState(state, values))
+        return kResultFalse;
+    loadedState.publish(values);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::getState(IBStream* state)
+{
+    if (state == nullptr)
+        return kInvalidArgument;
+    double values[Mini::kParamCount];
+    uint32_t applied = loadedApplied.load(std::memory_order_acquire);
+    if (!loadedState.take(values, applied))
+    {
+        for (uint32 i = 0; i < Mini::kParamCount; ++i)
+            values[i] = reportedTarget[i].load(std::memory_order_relaxed);
+    }
+    return Mini::writeProcessorRecord(state, values) ? kResultOk : kResultFalse;
+}
+
+void Processor::adoptLoadedState()
+{
+    double values[Mini::kParamCount];
+    if (!loadedState.take(values, loadedSeen))
+        return;
+    for (uint32 i = 0; i < Mini::kParamCount; ++i)
+        paramTarget[i] = values[i];
+    // Loaded settings take effect at once, without the glide; the signal
+    // memory, trigger and divider carry on.
+    engine.snapTo(paramTarget);
+    publishTargets();
+    loadedApplied.store(loadedSeen, std::memory_order_release);
+}
+
+void Processor::publishTargets()
+{
+    for (uint32 i = 0; i < Mini::kParamCount; ++i)
+        reportedTarget[i].store(paramTarget[i], std::memory_order_relaxed);
+}
+
+void Processor::applyPoint(IParamValueQueue* queue, double value)
+{
+    const ParamID id = queue->getParameterId();
+    if (id >= Mini::kParamCount)
+        return;
+    if (id == Mini::kBypass)
+        paramTarget[id] = value >= 0.5 ? 1.0 : 0.0;
+    else
+        paramTarget[id] = Mini::clampNormalized(value);
+}
+
+void Processor::applyDuePoints(QueueTable& table, int32 k)
+{
+    for (int32 i = 0; i < table.count; ++i)
+    {
+        QueueTable::Entry& e = table.entries[i];
+        while (e.nextIndex < e.pointCount && e.pendingOffset <= k)
+        {
+            applyPoint(e.queue, e.pendingValue);
+            if (++e.nextIndex < e.pointCount)
+                e.queue->getPoint(e.nextIndex, e.pendingOffset, e.pendingValue);
+        }
+    }
+}
+
+template <class Sample>
+void Processor::processSamples(ProcessData& data, QueueTable& table)
+{
+    // Where the input comes from and where the output goes, fixed for the block.
+    Sample* in0 = nullptr;
+    Sample* in1 = nullptr;
+    bool monoInput = false;
+    if (data.numInputs != 0 && data.inputs != nullptr && data.inputs[0].numChannels > 0)
+    {
+        Sample** channels = channelsOf<Sample>(data.inputs[0]);
+        monoInput = data.inputs[0].numChannels == 1;
+        if (channels != nullptr)
+        {
+            in0 = channels[0];
+            if (!monoInput)
+                in1 = channels[1];
+        }
+    }
+    Sample** outChannels = nullptr;
+    int32 outCount = 0;
+    if (data.numOutputs != 0 && data.outputs != nullptr && data.outputs[0].numChannels > 0)
+    {
+        outChannels = channelsOf<Sample>(data.outputs[0]);
+        if (outChannels != nullptr)
+            outCount = data.outputs[0].numChannels;
+    }
+
+    for (int32 k = 0; k < data.numSamples; ++k)
+    {
+        applyDuePoints(table, k);
+
+        const double x0 = in0 != nullptr ? static_cast<double>(in0[k]) : 0.0;
+        const double x1 = monoInput ? x0 : (in1 != nullptr ? static_cast<double>(in1[k]) : 0.0);
+        const double y = engine.step(0.5 * (x0 + x1), paramTarget);
+
+        const bool bypass = paramTarget[Mini::kBypass] >= 0.5;
+        for (int32 c = 0; c < outCount; ++c)
+        {
+            Sample* out = outChannels[c];
+            if (out == nullptr)
+                continue;
+            const double v = bypass ? (c == 0 ? x0 : x1) : y;
+            out[k] = static_cast<Sample>(v);
+        }
+    }
+}
+
+tresult PLUGIN_API Processor::process(ProcessData& data)
+{
+    adoptLoadedState();
+
+    QueueTable table;
+    if (IParameterChanges* changes = data.inputParameterChanges)
+    {
+        for (int32 i = 0; i < changes->getParameterCount(); ++i)
+        {
+            if (table.count == kMaxQueues)
+                break;
+            IParamValueQueue* queue = changes->getParameterData(i);
+            if (queue == nullptr)
+                continue;
+            const int32 points = queue->getPointCount();
+            if (points <= 0)
+                continue;
+            QueueTable::Entry& e = table.entries[table.count++];
+            e.queue = queue;
+            e.nextIndex = 0;
+            e.pointCount = points;
+            e.pendingOffset = 0;
+            e.pendingValue = 0.0;
+            queue->getPoint(0, e.pendingOffset, e.pendingValue);
+        }
+    }
+
+    if (data.numSamples == 0)
+    {
+        applyDuePoints(table, 0);
+        publishTargets();
+        return kResultOk;
+    }
+    if (data.numSamples > 0)
+    {
+        if (data.symbolicSampleSize == kSample32)
+            processSamples<Sample32>(data, table);
+        else
+            processSamples<Sample64>(data, table);
+    }
+    if (table.count > 0)
+        publishTargets();
+
+    if (data.numOutputs > 0 && data.outputs != nullptr)
+        data.outputs[0].silenceFlags = 0;
+    return kResultOk;
+}
+
+} // namespace Sundrax

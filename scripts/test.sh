@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds both trees and runs every test: native, then the Windows build under Wine
+# (with its own Xvfb display for the tests that open windows).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+status=0
+ctest --test-dir build/native --timeout 300 --output-on-failure -j 2 || status=1
+source scripts/wine-env.sh build/windows
+unset DISPLAY
+wine_start
+trap wine_stop EXIT
+ctest --test-dir build/windows --timeout 300 --output-on-failure || status=1
+wine_stop
+trap - EXIT
+exit $status
