@@ -40,4 +40,28 @@ bool readState(IBStream* stream, double (&values)[kParamCount])
     return true;
 }
 
+bool writeControllerRecord(IBStream* stream, int32 appearance)
+{
+    IBStreamer out(stream, kLittleEndian);
+    return out.writeInt32(kControllerRecordMagic) && out.writeInt32(kControllerRecordVersion) &&
+           out.writeInt32(appearance);
+}
+
+ControllerRecord readControllerRecord(IBStream* stream, int32& appearance)
+{
+    IBStreamer in(stream, kLittleEndian);
+    int32 magic = 0;
+    if (!in.readInt32(magic))
+        return ControllerRecord::empty;
+    int32 version = 0;
+    int32 stored = 0;
+    if (!in.readInt32(version) || !in.readInt32(stored))
+        return ControllerRecord::invalid;
+    if (magic != kControllerRecordMagic || version != kControllerRecordVersion ||
+        static_cast<uint32>(stored) >= static_cast<uint32>(kAppearanceCount))
+        return ControllerRecord::invalid;
+    appearance = stored;
+    return ControllerRecord::valid;
+}
+
 } // namespace Mini

@@ -1,5 +1,7 @@
 #pragma once
-// The processor's state record: the only code that knows its layout.
+// The two state records: the only code that knows their layouts.
+//
+// The processor's record:
 //
 //   offset 0   int32  magic 0x53445831 ("SDX1")
 //   offset 4   int32  version 1
@@ -23,5 +25,27 @@ bool writeProcessorRecord(Steinberg::IBStream* stream, const double (&values)[kP
 // Reads a record from the stream's position, reading nothing after it. On
 // false `values` may be partly overwritten and must be discarded.
 bool readState(Steinberg::IBStream* stream, double (&values)[kParamCount]);
+
+// The controller's record, 12 bytes, little-endian:
+//
+//   offset 0   int32  magic 0x53445549 ("SDUI")
+//   offset 4   int32  version 1
+//   offset 8   int32  appearance 0, 1 or 2
+constexpr Steinberg::int32 kControllerRecordMagic = 0x53445549;
+constexpr Steinberg::int32 kControllerRecordVersion = 1;
+constexpr Steinberg::int32 kAppearanceCount = 3;
+
+bool writeControllerRecord(Steinberg::IBStream* stream, Steinberg::int32 appearance);
+
+enum class ControllerRecord
+{
+    empty,   // nothing to read at all: the stream holds no record
+    invalid, // cut short after the magic, or a field out of range
+    valid,
+};
+
+// Reads the fields first and judges them afterwards; `appearance` is written
+// only for a valid record.
+ControllerRecord readControllerRecord(Steinberg::IBStream* stream, Steinberg::int32& appearance);
 
 } // namespace Mini

@@ -1,6 +1,9 @@
 // Compile-time pins of every structure layout the host shares with us.
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
+#include "vst3/ipluginfactory.h"
+#include "vst3/iplugview.h"
+#include "vst3/ivsteditcontroller.h"
 
 #include <cstddef>
 
@@ -31,8 +34,29 @@ static_assert(offsetof(ProcessContext, tempo) == 72 && offsetof(ProcessContext, 
               "ProcessContext fields");
 static_assert(sizeof(Event) == 48 && alignof(Event) == 8, "Event");
 
+static_assert(sizeof(ParameterInfo) == 792 && alignof(ParameterInfo) == 8, "ParameterInfo");
+static_assert(offsetof(ParameterInfo, units) == 516 && offsetof(ParameterInfo, stepCount) == 772 &&
+                  offsetof(ParameterInfo, defaultNormalizedValue) == 776 && offsetof(ParameterInfo, flags) == 788,
+              "ParameterInfo fields");
+
 // Interfaces carry no data: one table pointer each.
 static_assert(sizeof(IComponent) == sizeof(void*) && sizeof(IAudioProcessor) == sizeof(void*), "interfaces");
 
 } // namespace Vst
+
+static_assert(sizeof(PFactoryInfo) == 452 && alignof(PFactoryInfo) == 4, "PFactoryInfo");
+static_assert(offsetof(PFactoryInfo, email) == 320 && offsetof(PFactoryInfo, flags) == 448, "PFactoryInfo fields");
+static_assert(sizeof(PClassInfo) == 116 && alignof(PClassInfo) == 4, "PClassInfo");
+static_assert(sizeof(PClassInfo2) == 440 && alignof(PClassInfo2) == 4, "PClassInfo2");
+static_assert(offsetof(PClassInfo2, classFlags) == 116 && offsetof(PClassInfo2, subCategories) == 120 &&
+                  offsetof(PClassInfo2, vendor) == 248 && offsetof(PClassInfo2, version) == 312 &&
+                  offsetof(PClassInfo2, sdkVersion) == 376,
+              "PClassInfo2 fields");
+static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4, "PClassInfoW");
+static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180 &&
+                  offsetof(PClassInfoW, subCategories) == 184 && offsetof(PClassInfoW, vendor) == 312 &&
+                  offsetof(PClassInfoW, version) == 440 && offsetof(PClassInfoW, sdkVersion) == 568,
+              "PClassInfoW fields");
+static_assert(sizeof(ViewRect) == 16 && alignof(ViewRect) == 4, "ViewRect");
+
 } // namespace Steinberg
