@@ -1,0 +1,414 @@
+// Properties of the trigger-divider engine, driven directly. Expected values
+// that come from exp or pow are computed here on the same C runtime as the
+// engine (through volatile inputs, so the compiler cannot fold them with its
+// own, differently rounded, maths), which keeps the tests valid on Windows.
+
+#include "tests/unit/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Sundrax::TriggerDivider;
+using SundraxTest::Values;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMix = 0.18;
+
+struct Targets
+{
+    double v[Mini::kParamCount];
+    explicit Targets(const Values& values)
+    {
+        for (uint32_t i = 0; i < Mini::kParamCount; ++i)
+            v[i] = values[i];
+    }
+};
+
+Values levels(double threshold, double f, double d2, double d4, double d8, double d16, double output = 1.0)
+{
+    return {threshold, f, d2, d4, d8, d16, output, 0.0};
+}
+
+// Q of a Threshold value, computed the way the engine defines it.
+double hysteresis(double threshold)
+{
+    volatile double t = threshold;
+    return std::pow(10.0, (t * 54.0 - 60.0) / 20.0);
+}
+
+TEST(Engine, SilenceFromResetIsExactlyZeroAtAnyParameters)
+{
+    const Values cases[] = {
+        SundraxTest::defaults(), SundraxTest::uniform(0.0), SundraxTest::uniform(1.0),
+        levels(0.0, 1.0, 1.0, 1.0, 1.0, 1.0),
+    };
+    for (const auto& values : cases)
+        for (double rate : {44100.0, 96000.0})
+        {
+            Targets t(values);
+            TriggerDivider e;
+            e.setup(rate, t.v);
+            for (int k = 0; k < 4800; ++k)
+                ASSERT_EQ(e.step(0.0, t.v), 0.0) << "sample " << k << " rate " << rate;
+            EXPECT_FALSE(e.armed);
+        }
+}
+
+TEST(Engine, OutputIsZeroAndParametersStayBeforeAnySetup)
+{
+    Targets start(SundraxTest::defaults());
+    TriggerDivider e;
+    e.snapTo(start.v);
+    Targets moved(levels(0.0, 1.0, 1.0, 1.0, 1.0, 1.0));
+    const auto loud = SundraxTest::sine(2000, 440.0, 44100.0, 4.0);
+    for (double x : loud)
+        ASSERT_EQ(e.step(x, moved.v), 0.0);
+    EXPECT_TRUE(e.armed) << "the trigger runs, only the filters hold the output at 0";
+    for (uint32_t i = 0; i < Mini::kParamCount; ++i)
+        EXPECT_EQ(e.paramSmooth[i], start.v[i]) << "id " << i;
+}
+
+struct Coefficients
+{
+    double rate, smooth, hp, lp;
+};
+
+Coefficients coefficientsAt(double rate)
+{
+    Targets t(SundraxTest::defaults());
+    TriggerDivider e;
+    e.setup(rate, t.v);
+    return {e.engineRate, e.smoothCoef, e.hpCoef, e.lpCoef};
+}
+
+TEST(Engine, UnusableRatesFallBackTo44100)
+{
+    const Coefficients ref = coefficientsAt(44100.0);
+    EXPECT_EQ(ref.rate, 44100.0);
+    for (double rate : {4000.0, 7999.999, 0.0, -48000.0, kNaN, kInf, -kInf})
+    {
+        const Coefficients c = coefficientsAt(rate);
+        EXPECT_EQ(c.rate, 44100.0) << rate;
+        EXPECT_EQ(c.smooth, ref.smooth) << rate;
+        EXPECT_EQ(c.hp, ref.hp) << rate;
+        EXPECT_EQ(c.lp, ref.lp) << rate;
+    }
+}
+
+TEST(Engine, CoefficientsFollowTheRate)
+{
+    volatile double r = 8000.0;
+    const Coefficients c8 = coefficientsAt(8000.0);
+    EXPECT_EQ(c8.rate, 8000.0);
+    EXPECT_EQ(c8.smooth, 1.0 - std::exp(-1.0 / (0.005 * r))) << "5 ms glide at the rate itself";
+    EXPECT_EQ(c8.hp, std::exp(-125.66370614359172 / r));
+    EXPECT_NE(c8.hp, coefficientsAt(44100.0).hp);
+
+    // Up to 50 kHz the corner is a fixed fraction of the rate, so the step
+    // factor hardly moves: 1 - exp(-pi/10) up to the last bits.
+    volatile double piTenth = 3.141592653589793 / 10.0;
+    const double lpBelow50k = 1.0 - std::exp(-piTenth);
+    for (double rate : {8000.0, 44100.0, 48000.0, 50000.0})
+        EXPECT_NEAR(coefficientsAt(rate).lp, lpBelow50k, 4e-16) << rate;
+    EXPECT_NEAR(coefficientsAt(44100.0).lp, coefficientsAt(48000.0).lp, 4e-16);
+
+    // Above 50 kHz the corner stays at 10 kHz.
+    for (double rate : {96000.0, 192000.0})
+    {
+        volatile double fs = rate;
+        EXPECT_EQ(coefficientsAt(rate).lp, 1.0 - std::exp((-6.283185307179586 * 10000.0) / (fs * 4.0))) << rate;
+        EXPECT_LT(coefficientsAt(rate).lp, lpBelow50k * 0.75) << rate;
+    }
+}
+
+TEST(Engine, AutomationGlidesWithFiveMillisecondTimeConstant)
+{
+    const double rate = 48000.0;
+    Targets t(SundraxTest::uniform(0.0));
+    TriggerDivider e;
+    e.setup(rate, t.v);
+    t.v[Mini::kOutput] = 1.0;
+    const int fiveMs = 240;
+    for (int k = 0; k < fiveMs; ++k)
+        e.step(0.0, t.v);
+    volatile double one = 1.0;
+    EXPECT_NEAR(e.paramSmooth[Mini::kOutput], 1.0 - std::exp(-one), 1e-12);
+    for (int k = 0; k < 9 * fiveMs; ++k)
+        e.step(0.0, t.v);
+    EXPECT_NEAR(e.paramSmooth[Mini::kOutput], 1.0, 1e-4) << "after 50 ms the glide has settled";
+    EXPECT_LE(e.paramSmooth[Mini::kOutput], 1.0);
+
+    // A state load instead puts the values in force for the very next sample.
+    Targets loaded(SundraxTest::uniform(0.3));
+    e.snapTo(loaded.v);
+    e.step(0.0, loaded.v);
+    for (uint32_t i = 0; i < Mini::kParamCount; ++i)
+        EXPECT_EQ(e.paramSmooth[i], 0.3) << "id " << i;
+}
+
+// The engine set up at rest at 48 kHz with Threshold 0 (Q = 1e-3) and only
+// the fundamental at full level. The low-pass step factor is forced to 1/2 so
+// that lp1 after a sample tells at how many of its four points the mixer was on.
+struct QuarterPoints : ::testing::Test
+{
+    void SetUp() override
+    {
+        e.setup(48000.0, t.v);
+        e.lpCoef = 0.5;
+    }
+    // lp1 after a sample whose last `on` points mixed +0.18 and the others 0.
+    static double lp1AfterPointsOn(int on)
+    {
+        double lp = 0.0;
+        for (int k = 1; k <= 4; ++k)
+            lp = ((k > 4 - on ? kMix : 0.0) - lp) * 0.5 + lp;
+        return lp;
+    }
+    Targets t{levels(0.0, 1.0, 0.0, 0.0, 0.0, 0.0)};
+    TriggerDivider e;
+    const double Q = hysteresis(0.0);
+};
+
+// From rest (R = 0) to h = x the points are x/4, x/2, 3x/4, x; the trigger
+// rises at the first point at or above Q. With x = 2Q this is the second
+// point (p = Q exactly), not the first (p = Q/2).
+TEST_F(QuarterPoints, RisingEdgeAtFirstPointAtOrAboveQ)
+{
+    const struct
+    {
+        double x;
+        int pointsOn;
+    } cases[] = {
+        {4.0 * Q, 4},
+        {2.0 * Q, 3},
+        {std::nextafter(2.0 * Q, 0.0), 2},
+        {Q, 1},
+        {std::nextafter(Q, 0.0), 0},
+        {-4.0 * Q, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        e.step(c.x, t.v);
+        EXPECT_EQ(e.trigHigh, c.pointsOn > 0) << "x/Q " << c.x / Q;
+        EXPECT_EQ(e.armed, c.pointsOn > 0) << "x/Q " << c.x / Q;
+        EXPECT_EQ(e.lp1, lp1AfterPointsOn(c.pointsOn)) << "x/Q " << c.x / Q;
+    }
+}
+
+// From High the trigger falls only at a point at or below -Q.
+TEST_F(QuarterPoints, FallingEdgeNeedsMinusQ)
+{
+    const struct
+    {
+        double x;
+        bool falls;
+    } cases[] = {
+        {-Q, true},
+        {std::nextafter(-Q, 0.0), false},
+        {-Q / 2.0, false},
+        {0.0, false},
+        {-16.0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        e.trigHigh = e.armed = true;
+        e.step(c.x, t.v);
+        EXPECT_EQ(e.trigHigh, !c.falls) << "x/Q " << c.x / Q;
+        EXPECT_EQ(e.divider, c.falls ? 1 : 0) << "x/Q " << c.x / Q;
+        EXPECT_TRUE(e.armed);
+    }
+}
+
+// A square at half the rate makes one edge per sample. After n
+// falling edges the divider holds n mod 16, and with the four divided voices
+// at full level (fundamental off) the mix is 0.18 x the sum of their signs.
+TEST(Engine, DividerCountsFallingEdges)
+{
+    Targets t(levels(0.0, 0.0, 1.0, 1.0, 1.0, 1.0));
+    TriggerDivider e;
+    e.setup(48000.0, t.v);
+    e.lpCoef = 1.0; // lp1 is then the mix of the last point
+    int falling = 0;
+    bool wasHigh = false;
+    for (int k = 0; k < 200; ++k)
+    {
+        e.step((k % 2 == 0) ? 0.5 : -0.5, t.v);
+        if (wasHigh && !e.trigHigh)
+            ++falling;
+        ASSERT_NE(wasHigh, e.trigHigh) << "one edge per sample, sample " << k;
+        wasHigh = e.trigHigh;
+        ASSERT_EQ(e.divider, falling % 16) << "sample " << k;
+        int signs = 0;
+        for (int bit = 0; bit < 4; ++bit)
+            signs += (falling >> bit) & 1 ? 1 : -1;
+        ASSERT_NEAR(e.lp1, kMix * signs, 1e-12) << "after " << falling << " falling edges";
+        if (falling > 0 && falling % 16 == 0)
+        {
+            ASSERT_NEAR(e.lp1, -4 * kMix, 1e-12) << "all divided voices back to minus";
+        }
+    }
+    EXPECT_EQ(falling, 100);
+}
+
+// Lengths of the runs of equal lp1 values (with lpCoef 1: the mix) after the
+// mixer starts, and the values seen.
+struct Runs
+{
+    std::vector<int> lengths;
+    std::vector<double> values;
+    int zerosBeforeArming = 0;
+};
+
+Runs mixRuns(const Values& values, int samples)
+{
+    Targets t(values);
+    TriggerDivider e;
+    e.setup(48000.0, t.v);
+    e.lpCoef = 1.0;
+    Runs runs;
+    const auto input = SundraxTest::sine(samples, 1000.0, 48000.0, 1.0);
+    for (double x : input)
+    {
+        e.step(x, t.v);
+        if (!e.armed)
+        {
+            EXPECT_EQ(e.lp1, 0.0);
+            ++runs.zerosBeforeArming;
+            continue;
+        }
+        if (runs.values.empty() || e.lp1 != runs.values.back())
+        {
+            runs.values.push_back(e.lp1);
+            runs.lengths.push_back(0);
+        }
+        ++runs.lengths.back();
+    }
+    return runs;
+}
+
+TEST(Engine, FundamentalAloneIsASquareAtTheInputFrequency)
+{
+    // 1 kHz at 48 kHz: 48 samples a period, the trigger high for about half.
+    const Runs r = mixRuns(levels(0.48, 1.0, 0.0, 0.0, 0.0, 0.0), 4800);
+    ASSERT_GE(r.values.size(), 190u);
+    EXPECT_NEAR(r.values[0], kMix, 1e-15) << "starts at the rising edge";
+    for (size_t i = 0; i < r.values.size(); ++i)
+        EXPECT_NEAR(r.values[i], (i % 2 == 0) ? kMix : -kMix, 1e-15) << "run " << i;
+    for (size_t i = 1; i + 1 < r.lengths.size(); ++i)
+        EXPECT_NEAR(r.lengths[i], 24, 1) << "run " << i;
+}
+
+TEST(Engine, DivideTwoAloneIsASquareAtHalfTheFrequency)
+{
+    const Runs r = mixRuns(levels(0.48, 0.0, 1.0, 0.0, 0.0, 0.0), 4800);
+    ASSERT_GE(r.values.size(), 95u);
+    EXPECT_NEAR(r.values[0], -kMix, 1e-15) << "minus from the first rising edge to the first falling edge";
+    EXPECT_NEAR(r.lengths[0], 24, 1) << "the first run ends at the first falling edge";
+    for (size_t i = 1; i < r.values.size(); ++i)
+        EXPECT_NEAR(r.values[i], (i % 2 == 1) ? kMix : -kMix, 1e-15) << "run " << i;
+    for (size_t i = 1; i + 1 < r.lengths.size(); ++i)
+        EXPECT_NEAR(r.lengths[i], 48, 1) << "one full input period per run, run " << i;
+}
+
+// A bad sample must leave exactly the trace of its stand-in.
+TEST(Engine, NonFiniteInputActsAsZeroAndLargeInputIsClampedTo16)
+{
+    const struct
+    {
+        double bad;
+        double standIn;
+    } cases[] = {
+        {kNaN, 0.0}, {kInf, 0.0}, {-kInf, 0.0}, {1000.0, 16.0}, {-1e300, -16.0}, {16.5, 16.0},
+    };
+    const auto input = SundraxTest::sine(2000, 700.0, 48000.0, 0.8);
+    for (const auto& c : cases)
+    {
+        Targets t(SundraxTest::defaults());
+        TriggerDivider a, b;
+        a.setup(48000.0, t.v);
+        b.setup(48000.0, t.v);
+        for (size_t k = 0; k < input.size(); ++k)
+        {
+            const double x = input[k];
+            const double ya = a.step(k == 500 ? c.bad : x, t.v);
+            const double yb = b.step(k == 500 ? c.standIn : x, t.v);
+            ASSERT_EQ(ya, yb) << "bad " << c.bad << " sample " << k;
+        }
+        EXPECT_TRUE(std::isfinite(a.hpIn) && std::isfinite(a.hpOut) && std::isfinite(a.dcTrack));
+    }
+}
+
+TEST(Engine, SignalBelowThresholdNeverTriggers)
+{
+    const struct
+    {
+        double threshold;
+        double amplitude;
+    } cases[] = {
+        {0.48, 1e-3}, // Q about 0.0198
+        {1.0, 0.4},   // Q about 0.501 (-6 dBFS)
+        {0.0, 0.9e-3},
+    };
+    for (const auto& c : cases)
+    {
+        Targets t(levels(c.threshold, 1.0, 1.0, 1.0, 1.0, 1.0));
+        TriggerDivider e;
+        e.setup(48000.0, t.v);
+        for (double x : SundraxTest::sine(48000, 440.0, 48000.0, c.amplitude))
+            ASSERT_EQ(e.step(x, t.v), 0.0) << "threshold " << c.threshold;
+        EXPECT_FALSE(e.armed);
+    }
+}
+
+TEST(Engine, OutputDecaysToZeroWhenTheSignalStops)
+{
+    Targets t(SundraxTest::defaults());
+    TriggerDivider e;
+    e.setup(48000.0, t.v);
+    double peak = 0.0;
+    for (double x : SundraxTest::sine(4800, 220.0, 48000.0, 0.5))
+        peak = std::max(peak, std::fabs(e.step(x, t.v)));
+    ASSERT_GT(peak, 0.01);
+    double y = 0.0;
+    for (int k = 0; k < 24000; ++k) // 0.5 s, about 60 time constants of the DC tracker
+        y = e.step(0.0, t.v);
+    EXPECT_TRUE(e.armed) << "the mixer keeps its last constant";
+    EXPECT_LT(std::fabs(y), 1e-12);
+}
+
+// The trim is a pure gain: -36 dB at Output 0, +6 dB at 1, -6 dB at 5/7.
+TEST(Engine, OutputTrimSpansMinus36ToPlus6Decibels)
+{
+    const auto input = SundraxTest::sine(4800, 300.0, 48000.0, 0.7);
+    auto render = [&](double output) {
+        Values v = SundraxTest::defaults();
+        v[Mini::kOutput] = output;
+        return SundraxTest::referenceRun(48000.0, input, v);
+    };
+    const auto full = render(1.0);
+    const struct
+    {
+        double output;
+        double dbBelowFull;
+    } cases[] = {{0.0, 42.0}, {Mini::kOutputDefaultNormalized, 12.0}, {0.5, 21.0}};
+    for (const auto& c : cases)
+    {
+        const auto y = render(c.output);
+        for (size_t k = 100; k < y.size(); k += 37)
+        {
+            if (std::fabs(full[k]) > 1e-6)
+            {
+                EXPECT_NEAR(20.0 * std::log10(full[k] / y[k]), c.dbBelowFull, 1e-9) << "sample " << k;
+            }
+        }
+    }
+}
+
+} // namespace
