@@ -1,0 +1,405 @@
+// Runs the real sundrax-render executable on small generated files.
+
+#include "params/parameters.h"
+#include "params/presets.h"
+#include "processor/engine/trigger_divider.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Audio = std::vector<std::vector<double>>;
+
+constexpr int kRate = 48000;
+constexpr double kPi = 3.141592653589793;
+
+struct WavFile
+{
+    int channels = 0;
+    int rate = 0;
+    Audio samples; // planar
+};
+
+// Plucked-string-like test input: decaying notes every 0.25 s whose peaks
+// range from far above to below the default threshold. The second channel
+// is a fifth higher so the mono sum is not one channel doubled.
+Audio pluckedInput(int channels, double seconds, double peak)
+{
+    const size_t frames = static_cast<size_t>(seconds * kRate);
+    Audio audio(static_cast<size_t>(channels), std::vector<double>(frames));
+    for (int c = 0; c < channels; ++c)
+    {
+        const double hz = c == 0 ? 110.0 : 165.0;
+        for (size_t k = 0; k < frames; ++k)
+        {
+            const double t = static_cast<double>(k) / kRate;
+            const int note = static_cast<int>(t / 0.25);
+            const double level = peak * std::pow(0.4, note % 4);
+            const double age = t - note * 0.25;
+            const double envelope = level * std::exp(-age / 0.08);
+            const double phase = 2.0 * kPi * hz * t;
+            audio[static_cast<size_t>(c)][k] =
+                static_cast<float>(envelope * (std::sin(phase) + 0.4 * std::sin(2.0 * phase + 0.7)));
+        }
+    }
+    return audio;
+}
+
+void writeWav(const fs::path& path, const Audio& audio, int rate = kRate, int subtype = SF_FORMAT_FLOAT)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = static_cast<int>(audio.size());
+    info.format = SF_FORMAT_WAV | subtype;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const size_t frames = audio[0].size();
+    std::vector<double> interleaved(frames * audio.size());
+    for (size_t k = 0; k < frames; ++k)
+        for (size_t c = 0; c < audio.size(); ++c)
+            interleaved[k * audio.size() + c] = audio[c][k];
+    EXPECT_EQ(sf_writef_double(file, interleaved.data(), static_cast<sf_count_t>(frames)),
+              static_cast<sf_count_t>(frames));
+    sf_close(file);
+}
+
+WavFile readWav(const fs::path& path)
+{
+    WavFile wav;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        return wav;
+    }
+    wav.channels = info.channels;
+    wav.rate = info.samplerate;
+    std::vector<double> interleaved(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_double(file, interleaved.data(), info.frames);
+    sf_close(file);
+    wav.samples.assign(static_cast<size_t>(info.channels), std::vector<double>(static_cast<size_t>(info.frames)));
+    for (size_t k = 0; k < static_cast<size_t>(info.frames); ++k)
+        for (size_t c = 0; c < static_cast<size_t>(info.channels); ++c)
+            wav.samples[c][k] = interleaved[k * static_cast<size_t>(info.channels) + c];
+    return wav;
+}
+
+std::vector<short> readPcm16(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Compares two files' bytes, reporting only where they first differ.
+::testing::AssertionResult sameBytes(const fs::path& a, const fs::path& b)
+{
+    const std::string x = readBytes(a);
+    const std::string y = readBytes(b);
+    if (x == y)
+        return ::testing::AssertionSuccess();
+    const auto diff = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+    return ::testing::AssertionFailure() << a.filename() << " (" << x.size() << " bytes) and " << b.filename() << " ("
+                                         << y.size() << " bytes) differ from byte " << (diff.first - x.begin());
+}
+
+std::set<std::string> entriesOf(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool silent(const Audio& audio)
+{
+    for (const auto& channel : audio)
+        for (double v : channel)
+            if (v != 0.0)
+                return false;
+    return true;
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "sundrax-render-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directory(dir / "out");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the tool without a shell; standard error goes to `lastError`.
+    int run(const std::vector<std::string>& args)
+    {
+        const std::string errPath = (dir / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all{SUNDRAX_RENDER_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, SUNDRAX_RENDER_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        lastError = readBytes(errPath);
+        fs::remove(errPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string out(const std::string& name) const { return (dir / "out" / name).string(); }
+
+    fs::path dir;
+    std::string lastError;
+};
+
+TEST_F(RenderTool, BlockSizeDoesNotChangeTheFile)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 1.0, 0.8));
+    for (const char* size : {"32", "64"})
+    {
+        const std::string reference = out(std::string("b512-") + size + ".wav");
+        for (const char* block : {"512", "1", "7", "4096"})
+        {
+            const std::string file = out(std::string("b") + block + "-" + size + ".wav");
+            ASSERT_EQ(run({"--preset", "staircase", "--set", "Threshold=-40", "--sample-size", size, "--block", block,
+                           path("in.wav"), file}),
+                      0)
+                << lastError;
+            EXPECT_TRUE(sameBytes(file, reference)) << "block " << block << ", " << size << "-bit";
+        }
+        EXPECT_FALSE(silent(readWav(out(std::string("b512-") + size + ".wav")).samples));
+    }
+}
+
+TEST_F(RenderTool, ThirtyTwoBitIsTheSixtyFourBitRenderNarrowed)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 1.0, 0.8));
+    ASSERT_EQ(run({"--preset", "deep", "--sample-size", "32", "--format", "f64", path("in.wav"), out("32.wav")}), 0);
+    ASSERT_EQ(run({"--preset", "deep", "--sample-size", "64", "--format", "f64", path("in.wav"), out("64.wav")}), 0);
+    const WavFile a = readWav(out("32.wav"));
+    const WavFile b = readWav(out("64.wav"));
+    ASSERT_EQ(a.samples.size(), b.samples.size());
+    size_t mismatches = 0;
+    for (size_t c = 0; c < a.samples.size(); ++c)
+        for (size_t k = 0; k < a.samples[c].size(); ++k)
+            mismatches += a.samples[c][k] != static_cast<double>(static_cast<float>(b.samples[c][k]));
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_FALSE(silent(b.samples));
+}
+
+// The settings hold from sample 0: the render equals a fresh engine run with
+// those targets, and every output channel carries the engine's mono output.
+TEST_F(RenderTool, RendersTheEngineWithTheSettingsFromTheFirstSample)
+{
+    const Audio input = pluckedInput(2, 0.5, 0.8);
+    writeWav(path("in.wav"), input);
+    ASSERT_EQ(run({"--preset", "deep", "--set", "Threshold=-40", "--set", "Output=-12 dB", "--sample-size", "64",
+                   "--format", "f64", path("in.wav"), out("o.wav")}),
+              0)
+        << lastError;
+    const WavFile rendered = readWav(out("o.wav"));
+    ASSERT_EQ(rendered.samples.size(), 2u);
+
+    double targets[Mini::kParamCount];
+    std::copy(std::begin(Mini::presets[2].values), std::end(Mini::presets[2].values), targets);
+    targets[Mini::kThreshold] = (-40.0 + 60.0) / 54.0;
+    targets[Mini::kOutput] = (-12.0 + 36.0) / 42.0;
+    Sundrax::TriggerDivider engine;
+    engine.setup(kRate, targets);
+    size_t mismatches = 0;
+    for (size_t k = 0; k < input[0].size(); ++k)
+    {
+        const double y = engine.step(0.5 * (input[0][k] + input[1][k]), targets);
+        mismatches += rendered.samples[0][k] != y || rendered.samples[1][k] != y;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(RenderTool, KeepsChannelCountAndRate)
+{
+    for (int channels : {1, 2})
+    {
+        const std::string in = path("in" + std::to_string(channels) + ".wav");
+        const std::string o = out("o" + std::to_string(channels) + ".wav");
+        writeWav(in, pluckedInput(channels, 0.3, 0.5), 44100, SF_FORMAT_PCM_16);
+        ASSERT_EQ(run({in, o}), 0) << lastError;
+        const WavFile wav = readWav(o);
+        EXPECT_EQ(wav.channels, channels);
+        EXPECT_EQ(wav.rate, 44100);
+        EXPECT_EQ(wav.samples[0].size(), static_cast<size_t>(0.3 * kRate));
+    }
+}
+
+TEST_F(RenderTool, BypassOnGivesTheInput)
+{
+    const Audio input = pluckedInput(2, 0.5, 0.9);
+    writeWav(path("in.wav"), input);
+    ASSERT_EQ(run({"--preset", "fuzz", "--set", "Bypass=On", path("in.wav"), out("o.wav")}), 0) << lastError;
+    EXPECT_EQ(readWav(out("o.wav")).samples, input);
+}
+
+// Presets are applied first, then the --set options in the order given.
+TEST_F(RenderTool, PresetFirstThenSettingsInOrder)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool silentOutput; // "fuzz" has only the Fundamental voice
+    };
+    const Case cases[] = {
+        {{"--preset", "fuzz"}, false},
+        {{"--set", "Fundamental=0", "--preset", "4"}, true},
+        {{"--preset", "fuzz", "--set-normalized", "1=0"}, true},
+        {{"--preset", "fuzz", "--set-normalized", "1=0", "--set", "fundamental=100"}, false},
+    };
+    writeWav(path("in.wav"), pluckedInput(1, 0.3, 0.8));
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        args.push_back(path("in.wav"));
+        args.push_back(out("o.wav"));
+        ASSERT_EQ(run(args), 0) << lastError;
+        EXPECT_EQ(silent(readWav(out("o.wav")).samples), c.silentOutput) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(RenderTool, Pcm16ClipsAtFullScale)
+{
+    // All voices at full level on a 1.2 kHz tone: the divider's staircase
+    // climbs faster than the DC tracker follows, and at +6 dB the output goes
+    // past full scale in both directions.
+    Audio tone(1, std::vector<double>(kRate / 2));
+    for (size_t k = 0; k < tone[0].size(); ++k)
+        tone[0][k] = 0.9 * std::sin(2.0 * kPi * 1200.0 * static_cast<double>(k) / kRate);
+    writeWav(path("in.wav"), tone);
+    const std::vector<std::string> loud{"--set", "Fundamental=100", "--set", "Divide 2=100", "--set", "Divide 4=100",
+                                        "--set", "Divide 8=100", "--set", "Divide 16=100", "--set", "Output=6"};
+    auto args = loud;
+    args.insert(args.end(), {"--format", "f64", path("in.wav"), out("f64.wav")});
+    ASSERT_EQ(run(args), 0) << lastError;
+    args = loud;
+    args.insert(args.end(), {"--format", "pcm16", path("in.wav"), out("pcm16.wav")});
+    ASSERT_EQ(run(args), 0) << lastError;
+
+    const WavFile f64 = readWav(out("f64.wav"));
+    const std::vector<double>& exact = f64.samples[0];
+    const std::vector<short> pcm = readPcm16(out("pcm16.wav"));
+    ASSERT_EQ(pcm.size(), exact.size());
+    int over = 0;
+    int under = 0;
+    for (size_t k = 0; k < pcm.size(); ++k)
+    {
+        if (exact[k] >= 1.0)
+        {
+            ++over;
+            ASSERT_EQ(pcm[k], 32767) << "sample " << k << " = " << exact[k];
+        }
+        else if (exact[k] <= -1.0)
+        {
+            ++under;
+            ASSERT_EQ(pcm[k], -32768) << "sample " << k << " = " << exact[k];
+        }
+        else
+            ASSERT_NEAR(pcm[k] / 32768.0, exact[k], 2.0 / 32768.0) << "sample " << k;
+    }
+    EXPECT_GT(over, 0) << "the fixture must exceed full scale";
+    EXPECT_GT(under, 0) << "the fixture must exceed full scale";
+}
+
+TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 0.2, 0.5));
+    writeWav(path("three.wav"), pluckedInput(3, 0.2, 0.5));
+    fs::create_directory(dir / "out" / "taken");
+    const std::string in = path("in.wav");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"three channels", {path("three.wav"), out("o.wav")}},
+        {"missing input", {path("absent.wav"), out("o.wav")}},
+        {"input not audio", {path("not-audio.txt"), out("o.wav")}},
+        {"unknown parameter", {"--set", "Treshold=-30", in, out("o.wav")}},
+        {"unparsable value", {"--set", "Threshold=loud", in, out("o.wav")}},
+        {"empty value", {"--set", "Output=", in, out("o.wav")}},
+        {"normalized above 1", {"--set-normalized", "0=1.5", in, out("o.wav")}},
+        {"normalized not a number", {"--set-normalized", "0=half", in, out("o.wav")}},
+        {"unknown preset", {"--preset", "6", in, out("o.wav")}},
+        {"unknown option", {"--gain", "3", in, out("o.wav")}},
+        {"block 0", {"--block", "0", in, out("o.wav")}},
+        {"sample size 16", {"--sample-size", "16", in, out("o.wav")}},
+        {"unknown format", {"--format", "mp3", in, out("o.wav")}},
+        {"rate with an input", {"--rate", "44100", in, out("o.wav")}},
+        {"no output", {}},
+        {"output folder missing", {in, out("nowhere/o.wav")}},
+        {"output is a folder", {in, out("taken")}},
+    };
+    std::ofstream(path("not-audio.txt")) << "not a wav file";
+    for (const Case& c : cases)
+    {
+        EXPECT_NE(run(c.args), 0) << c.what;
+        EXPECT_EQ(lastError.rfind("sundrax-render: ", 0), 0u) << c.what << ": " << lastError;
+        EXPECT_EQ(std::count(lastError.begin(), lastError.end(), '\n'), 1) << c.what << ": " << lastError;
+        EXPECT_EQ(entriesOf(dir / "out"), std::set<std::string>{"taken"}) << c.what;
+        EXPECT_TRUE(fs::is_empty(dir / "out" / "taken")) << c.what;
+    }
+}
+
+TEST_F(RenderTool, DemoIsTheSameOnEveryRun)
+{
+    ASSERT_EQ(run({out("a.wav")}), 0) << lastError;
+    ASSERT_EQ(run({out("b.wav")}), 0) << lastError;
+    EXPECT_TRUE(sameBytes(out("a.wav"), out("b.wav")));
+    // A float WAV's PEAK chunk holds the time of writing: it must not be there.
+    EXPECT_EQ(readBytes(out("a.wav")).find("PEAK"), std::string::npos);
+    const WavFile demo = readWav(out("a.wav"));
+    EXPECT_EQ(demo.rate, 48000);
+    EXPECT_NEAR(demo.samples[0].size() / 48000.0, 10.0, 0.5);
+    EXPECT_FALSE(silent(demo.samples));
+}
+
+} // namespace

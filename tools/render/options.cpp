@@ -1,0 +1,283 @@
+#include "tools/render/options.h"
+
+#include "params/presets.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace Render {
+
+namespace {
+
+bool sameTextIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+std::string parameterNames()
+{
+    std::string names;
+    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+    {
+        if (id > 0)
+            names += ", ";
+        names += Mini::specs[id].name;
+    }
+    return names;
+}
+
+// A parameter by its title (any case) or, where `allowNumber`, by its id 0..7.
+bool findParameter(const std::string& key, bool allowNumber, uint32_t& id)
+{
+    for (uint32_t i = 0; i < Mini::kParamCount; ++i)
+        if (sameTextIgnoringCase(key, Mini::specs[i].name))
+        {
+            id = i;
+            return true;
+        }
+    if (allowNumber && key.size() == 1 && key[0] >= '0' && key[0] < static_cast<char>('0' + Mini::kParamCount))
+    {
+        id = static_cast<uint32_t>(key[0] - '0');
+        return true;
+    }
+    return false;
+}
+
+bool parseInteger(const std::string& text, long low, long high, int& out)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool splitAssignment(const std::string& text, std::string& key, std::string& value)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    key = text.substr(0, eq);
+    value = text.substr(eq + 1);
+    return true;
+}
+
+} // namespace
+
+bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error)
+{
+    Options o;
+    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+        o.values[id] = Mini::specs[id].defaultNormalized;
+
+    int preset = -1;
+    std::vector<std::pair<uint32_t, double>> settings; // in command-line order
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+        {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h")
+        {
+            options = Options{};
+            options.help = true;
+            return true;
+        }
+
+        // "--name value" or "--name=value".
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        const size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos)
+        {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        static const char* const valueOptions[] = {"--preset", "--set", "--set-normalized", "--block",
+                                                   "--sample-size", "--format", "--rate"};
+        bool known = false;
+        for (const char* option : valueOptions)
+            known = known || name == option;
+        if (!known)
+        {
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+        if (!hasValue)
+        {
+            if (i + 1 >= argc)
+            {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+
+        if (name == "--preset")
+        {
+            preset = Mini::findPreset(value.c_str());
+            if (preset < 0)
+            {
+                error = "unknown preset '" + value + "' (1-5, sundrax, octave, deep, fuzz or staircase)";
+                return false;
+            }
+        }
+        else if (name == "--set" || name == "--set-normalized")
+        {
+            const bool normalizedForm = name == "--set-normalized";
+            std::string key;
+            std::string text;
+            uint32_t id = 0;
+            if (!splitAssignment(value, key, text))
+            {
+                error = name + " expects " + (normalizedForm ? "ID=VALUE" : "NAME=VALUE") + ", got '" + value + "'";
+                return false;
+            }
+            if (!findParameter(key, normalizedForm, id))
+            {
+                error = "unknown parameter '" + key + "' (" + (normalizedForm ? "0-7 or " : "") + "one of " +
+                        parameterNames() + ")";
+                return false;
+            }
+            double normalized = 0.0;
+            if (normalizedForm)
+            {
+                char* end = nullptr;
+                normalized = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(normalized) || normalized < 0.0 || normalized > 1.0)
+                {
+                    error = "normalized value '" + text + "' for " + Mini::specs[id].name + " is not a number in [0, 1]";
+                    return false;
+                }
+            }
+            else if (!Mini::parseValue(id, text.c_str(), normalized))
+            {
+                error = std::string("cannot read '") + text + "' as a value for " + Mini::specs[id].name;
+                return false;
+            }
+            settings.emplace_back(id, normalized);
+        }
+        else if (name == "--block")
+        {
+            if (!parseInteger(value, 1, kMaxBlockSize, o.blockSize))
+            {
+                error = "block size '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxBlockSize);
+                return false;
+            }
+        }
+        else if (name == "--sample-size")
+        {
+            if (value != "32" && value != "64")
+            {
+                error = "sample size '" + value + "' is neither 32 nor 64";
+                return false;
+            }
+            o.sampleSize = value == "32" ? 32 : 64;
+        }
+        else if (name == "--format")
+        {
+            if (value == "f32")
+                o.format = OutputFormat::Float32;
+            else if (value == "f64")
+                o.format = OutputFormat::Float64;
+            else if (value == "pcm24")
+                o.format = OutputFormat::Pcm24;
+            else if (value == "pcm16")
+                o.format = OutputFormat::Pcm16;
+            else
+            {
+                error = "unknown format '" + value + "' (f32, f64, pcm24 or pcm16)";
+                return false;
+            }
+        }
+        else // --rate
+        {
+            if (!parseInteger(value, kMinDemoRate, kMaxDemoRate, o.demoRate))
+            {
+                error = "rate '" + value + "' is not a whole number of Hz from " + std::to_string(kMinDemoRate) +
+                        " to " + std::to_string(kMaxDemoRate);
+                return false;
+            }
+            o.demoRateGiven = true;
+        }
+    }
+
+    if (positional.empty() || positional.size() > 2)
+    {
+        error = "expected [INPUT.wav] OUTPUT.wav (see --help)";
+        return false;
+    }
+    o.outputPath = positional.back();
+    if (positional.size() == 2)
+        o.inputPath = positional.front();
+    if (o.demoRateGiven && !o.inputPath.empty())
+    {
+        error = "--rate applies to the built-in demo only; an input file keeps its own rate";
+        return false;
+    }
+
+    if (preset >= 0)
+        for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+            o.values[id] = Mini::presets[preset].values[id];
+    for (const auto& setting : settings)
+        o.values[setting.first] = setting.second;
+
+    options = o;
+    return true;
+}
+
+const char* usageText()
+{
+    return "usage: sundrax-render [options] [INPUT.wav] OUTPUT.wav\n"
+           "\n"
+           "Renders INPUT.wav (mono or stereo) through the Sundrax octave-divider fuzz\n"
+           "into OUTPUT.wav with the same channel count and rate. Without INPUT.wav a\n"
+           "built-in demo riff of about 10 seconds is rendered.\n"
+           "\n"
+           "options:\n"
+           "  --preset N|NAME         start from a preset: 1-5 or sundrax, octave, deep,\n"
+           "                          fuzz, staircase (otherwise the defaults)\n"
+           "  --set NAME=TEXT         set a parameter by its title, the value read as\n"
+           "                          typed into a host: --set Threshold=-30,\n"
+           "                          --set \"Divide 2=50\", --set Bypass=On\n"
+           "  --set-normalized ID=V   set parameter ID (0-7, or its title) to the\n"
+           "                          normalized value V in [0, 1]\n"
+           "  --block N               block size in samples, 1 to 1048576 (default 512)\n"
+           "  --sample-size 32|64     processing sample size (default 32)\n"
+           "  --format FORMAT         output samples: f32 (default), f64, pcm24, pcm16;\n"
+           "                          PCM clips at full scale\n"
+           "  --rate HZ               sample rate of the demo (default 48000)\n"
+           "  --help                  show this text\n"
+           "\n"
+           "The preset is applied first, then every --set and --set-normalized in the\n"
+           "order given; the settings are in force from the first sample.\n"
+           "Parameters: Threshold (dBFS), Fundamental, Divide 2, Divide 4, Divide 8,\n"
+           "Divide 16 (%), Output (dB), Bypass (On/Off).\n";
+}
+
+} // namespace Render

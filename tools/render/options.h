@@ -1,0 +1,38 @@
+#pragma once
+// The command line of sundrax-render, read into one plain struct.
+
+#include "params/parameters.h"
+
+#include <string>
+
+namespace Render {
+
+enum class OutputFormat { Float32, Float64, Pcm24, Pcm16 };
+
+struct Options
+{
+    std::string inputPath;  // empty: render the built-in demo
+    std::string outputPath;
+    // Normalized parameter values in force from the first sample: the table's
+    // defaults, then the preset, then every --set/--set-normalized in order.
+    double values[Mini::kParamCount] = {};
+    int blockSize = 512;
+    int sampleSize = 32;                    // 32 or 64 bit processing
+    OutputFormat format = OutputFormat::Float32;
+    int demoRate = 48000;                   // Hz, the demo only
+    bool demoRateGiven = false;
+    bool help = false;
+};
+
+// Largest block the tool accepts: the host side keeps one block of every
+// channel in memory, and a VST 3 block length is a 32-bit count.
+constexpr int kMaxBlockSize = 1 << 20;
+constexpr int kMinDemoRate = 8000;
+constexpr int kMaxDemoRate = 768000;
+
+// Reads argv. False with a one-line message in `error` on any fault.
+bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error);
+
+const char* usageText();
+
+} // namespace Render
