@@ -29,9 +29,13 @@ extern "C" void removePendingAndDie(int signal)
 void guardTemp(const std::string& path)
 {
     std::snprintf(pendingTemp, sizeof pendingTemp, "%s", path.c_str());
-    std::signal(SIGINT, removePendingAndDie);
-    std::signal(SIGTERM, removePendingAndDie);
-    std::signal(SIGHUP, removePendingAndDie);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        // A signal the caller has us ignore (a background job) stays ignored.
+        struct sigaction current{};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            std::signal(signal, removePendingAndDie);
+    }
 }
 
 void unguardTemp()
