@@ -34,7 +34,8 @@ struct WavFile
 {
     int channels = 0;
     int rate = 0;
-    Audio samples; // planar
+    int format = 0; // libsndfile's SF_FORMAT_* bits
+    Audio samples;  // planar
 };
 
 // Plucked-string-like test input: decaying notes every 0.25 s whose peaks
@@ -92,6 +93,7 @@ WavFile readWav(const fs::path& path)
     }
     wav.channels = info.channels;
     wav.rate = info.samplerate;
+    wav.format = info.format;
     std::vector<double> interleaved(static_cast<size_t>(info.frames * info.channels));
     sf_readf_double(file, interleaved.data(), info.frames);
     sf_close(file);
@@ -348,6 +350,18 @@ TEST_F(RenderTool, Pcm16ClipsAtFullScale)
     EXPECT_GT(under, 0) << "the fixture must exceed full scale";
 }
 
+TEST_F(RenderTool, WritesTheRequestedSampleFormat)
+{
+    writeWav(path("in.wav"), pluckedInput(1, 0.1, 0.5));
+    const std::pair<const char*, int> formats[] = {
+        {"f32", SF_FORMAT_FLOAT}, {"f64", SF_FORMAT_DOUBLE}, {"pcm24", SF_FORMAT_PCM_24}, {"pcm16", SF_FORMAT_PCM_16}};
+    for (const auto& [name, subtype] : formats)
+    {
+        ASSERT_EQ(run({"--format", name, path("in.wav"), out("o.wav")}), 0) << lastError;
+        EXPECT_EQ(readWav(out("o.wav")).format, SF_FORMAT_WAV | subtype) << name;
+    }
+}
+
 TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
 {
     writeWav(path("in.wav"), pluckedInput(2, 0.2, 0.5));
@@ -400,6 +414,11 @@ TEST_F(RenderTool, DemoIsTheSameOnEveryRun)
     EXPECT_EQ(demo.rate, 48000);
     EXPECT_NEAR(demo.samples[0].size() / 48000.0, 10.0, 0.5);
     EXPECT_FALSE(silent(demo.samples));
+
+    ASSERT_EQ(run({"--rate", "44100", out("c.wav")}), 0) << lastError;
+    const WavFile at44 = readWav(out("c.wav"));
+    EXPECT_EQ(at44.rate, 44100);
+    EXPECT_NEAR(at44.samples[0].size() / 44100.0, demo.samples[0].size() / 48000.0, 1e-3);
 }
 
 } // namespace
