@@ -26,18 +26,20 @@ wine_start() {
     done
   fi
   mkdir -p "$WINEPREFIX"
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -p >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/.sundrax-ready" ]; then
+    # First use: create the prefix and map the panel's fonts, then let the
+    # (not yet persistent) server settle and exit.
+    wineserver -k >/dev/null 2>&1 || true
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d "Liberation Sans" /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Consolas /t REG_SZ /d "Liberation Mono" /f >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1 || true
-    wineserver -p >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.sundrax-ready"
-  else
-    wineboot </dev/null >/dev/null 2>&1 || true
   fi
+  # A persistent server with its services started here, outside ctest, so
+  # that no test inherits (and holds open) ctest's output pipe.
+  wineserver -p >/dev/null 2>&1 || true
+  wineboot -i </dev/null >/dev/null 2>&1 || true
 }
 
 wine_stop() {
