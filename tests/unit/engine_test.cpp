@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(Engine, CoefficientsFollowTheRate)
     const double lpBelow50k = 1.0 - std::exp(-piTenth);
     for (double rate : {8000.0, 44100.0, 48000.0, 50000.0})
         EXPECT_NEAR(coefficientsAt(rate).lp, lpBelow50k, 4e-16) << rate;
-    EXPECT_NEAR(coefficientsAt(44100.0).lp, coefficientsAt(48000.0).lp, 4e-16);
+    EXPECT_EQ(coefficientsAt(44100.0).lp, coefficientsAt(48000.0).lp);
 
     // Above 50 kHz the corner stays at 10 kHz.
     for (double rate : {96000.0, 192000.0})
@@ -151,15 +152,18 @@ TEST(Engine, AutomationGlidesWithFiveMillisecondTimeConstant)
         EXPECT_EQ(e.paramSmooth[i], 0.3) << "id " << i;
 }
 
-// The engine set up at rest at 48 kHz with Threshold 0 (Q = 1e-3) and only
-// the fundamental at full level. The low-pass step factor is forced to 1/2 so
-// that lp1 after a sample tells at how many of its four points the mixer was on.
+// The engine at rest at 48 kHz with only the fundamental at full level. The
+// low-pass step factor is forced to 1/2 so that lp1 after a sample tells at
+// how many of its four points the mixer was on.
 struct QuarterPoints : ::testing::Test
 {
-    void SetUp() override
+    void restart(double threshold)
     {
+        t = Targets(levels(threshold, 1.0, 0.0, 0.0, 0.0, 0.0));
+        e = TriggerDivider();
         e.setup(48000.0, t.v);
         e.lpCoef = 0.5;
+        Q = hysteresis(threshold);
     }
     // lp1 after a sample whose last `on` points mixed +0.18 and the others 0.
     static double lp1AfterPointsOn(int on)
@@ -169,9 +173,9 @@ struct QuarterPoints : ::testing::Test
             lp = ((k > 4 - on ? kMix : 0.0) - lp) * 0.5 + lp;
         return lp;
     }
-    Targets t{levels(0.0, 1.0, 0.0, 0.0, 0.0, 0.0)};
+    Targets t{SundraxTest::defaults()};
     TriggerDivider e;
-    const double Q = hysteresis(0.0);
+    double Q = 0.0;
 };
 
 // From rest (R = 0) to h = x the points are x/4, x/2, 3x/4, x; the trigger
@@ -181,24 +185,24 @@ TEST_F(QuarterPoints, RisingEdgeAtFirstPointAtOrAboveQ)
 {
     const struct
     {
-        double x;
+        double xOverQ;
+        bool justBelow; // the next double below x instead
         int pointsOn;
     } cases[] = {
-        {4.0 * Q, 4},
-        {2.0 * Q, 3},
-        {std::nextafter(2.0 * Q, 0.0), 2},
-        {Q, 1},
-        {std::nextafter(Q, 0.0), 0},
-        {-4.0 * Q, 0},
+        {4.0, false, 4}, {2.0, false, 3}, {2.0, true, 2}, {1.0, false, 1}, {1.0, true, 0}, {-4.0, false, 0},
     };
-    for (const auto& c : cases)
-    {
-        SetUp();
-        e.step(c.x, t.v);
-        EXPECT_EQ(e.trigHigh, c.pointsOn > 0) << "x/Q " << c.x / Q;
-        EXPECT_EQ(e.armed, c.pointsOn > 0) << "x/Q " << c.x / Q;
-        EXPECT_EQ(e.lp1, lp1AfterPointsOn(c.pointsOn)) << "x/Q " << c.x / Q;
-    }
+    for (double threshold : {0.0, 0.48, 1.0}) // Q from -60 to -6 dBFS
+        for (const auto& c : cases)
+        {
+            restart(threshold);
+            const double x = c.justBelow ? std::nextafter(c.xOverQ * Q, 0.0) : c.xOverQ * Q;
+            e.step(x, t.v);
+            const std::string what = "threshold " + std::to_string(threshold) + ", x/Q " + std::to_string(c.xOverQ) +
+                                     (c.justBelow ? " (just below)" : "");
+            EXPECT_EQ(e.trigHigh, c.pointsOn > 0) << what;
+            EXPECT_EQ(e.armed, c.pointsOn > 0) << what;
+            EXPECT_EQ(e.lp1, lp1AfterPointsOn(c.pointsOn)) << what;
+        }
 }
 
 // From High the trigger falls only at a point at or below -Q.
@@ -206,24 +210,24 @@ TEST_F(QuarterPoints, FallingEdgeNeedsMinusQ)
 {
     const struct
     {
-        double x;
+        double xOverQ;
+        bool justAbove; // the next double above x (toward 0) instead
         bool falls;
     } cases[] = {
-        {-Q, true},
-        {std::nextafter(-Q, 0.0), false},
-        {-Q / 2.0, false},
-        {0.0, false},
-        {-16.0, true},
+        {-1.0, false, true}, {-1.0, true, false}, {-0.5, false, false}, {0.0, false, false}, {-4.0, false, true},
     };
-    for (const auto& c : cases)
-    {
-        SetUp();
-        e.trigHigh = e.armed = true;
-        e.step(c.x, t.v);
-        EXPECT_EQ(e.trigHigh, !c.falls) << "x/Q " << c.x / Q;
-        EXPECT_EQ(e.divider, c.falls ? 1 : 0) << "x/Q " << c.x / Q;
-        EXPECT_TRUE(e.armed);
-    }
+    for (double threshold : {0.0, 1.0})
+        for (const auto& c : cases)
+        {
+            restart(threshold);
+            e.trigHigh = e.armed = true;
+            const double x = c.justAbove ? std::nextafter(c.xOverQ * Q, 0.0) : c.xOverQ * Q;
+            e.step(x, t.v);
+            const std::string what = "threshold " + std::to_string(threshold) + ", x/Q " + std::to_string(c.xOverQ);
+            EXPECT_EQ(e.trigHigh, !c.falls) << what;
+            EXPECT_EQ(e.divider, c.falls ? 1 : 0) << what;
+            EXPECT_TRUE(e.armed) << what;
+        }
 }
 
 // A square at half the rate makes one edge per sample. After n
@@ -340,6 +344,10 @@ TEST(Engine, NonFiniteInputActsAsZeroAndLargeInputIsClampedTo16)
             const double ya = a.step(k == 500 ? c.bad : x, t.v);
             const double yb = b.step(k == 500 ? c.standIn : x, t.v);
             ASSERT_EQ(ya, yb) << "bad " << c.bad << " sample " << k;
+            if (k == 500)
+            {
+                ASSERT_EQ(a.hpIn, c.standIn) << "the clamped input is what the engine keeps";
+            }
         }
         EXPECT_TRUE(std::isfinite(a.hpIn) && std::isfinite(a.hpOut) && std::isfinite(a.dcTrack));
     }
@@ -383,31 +391,35 @@ TEST(Engine, OutputDecaysToZeroWhenTheSignalStops)
     EXPECT_LT(std::fabs(y), 1e-12);
 }
 
-// The trim is a pure gain: -36 dB at Output 0, +6 dB at 1, -6 dB at 5/7.
+// The trim is a pure gain on what is left after the DC tracker: -36 dB at
+// Output 0, -6 dB at 5/7, +6 dB at 1.
 TEST(Engine, OutputTrimSpansMinus36ToPlus6Decibels)
 {
-    const auto input = SundraxTest::sine(4800, 300.0, 48000.0, 0.7);
-    auto render = [&](double output) {
-        Values v = SundraxTest::defaults();
-        v[Mini::kOutput] = output;
-        return SundraxTest::referenceRun(48000.0, input, v);
-    };
-    const auto full = render(1.0);
     const struct
     {
         double output;
-        double dbBelowFull;
-    } cases[] = {{0.0, 42.0}, {Mini::kOutputDefaultNormalized, 12.0}, {0.5, 21.0}};
+        double db;
+    } cases[] = {{0.0, -36.0}, {0.5, -15.0}, {Mini::kOutputDefaultNormalized, -6.0}, {1.0, 6.0}};
+    const auto input = SundraxTest::sine(4800, 300.0, 48000.0, 0.7);
     for (const auto& c : cases)
     {
-        const auto y = render(c.output);
-        for (size_t k = 100; k < y.size(); k += 37)
+        Values v = SundraxTest::defaults();
+        v[Mini::kOutput] = c.output;
+        Targets t(v);
+        TriggerDivider e;
+        e.setup(48000.0, t.v);
+        int measured = 0;
+        for (double x : input)
         {
-            if (std::fabs(full[k]) > 1e-6)
+            const double y = e.step(x, t.v);
+            const double beforeTrim = e.lp2 - e.dcTrack;
+            if (std::fabs(beforeTrim) > 1e-6)
             {
-                EXPECT_NEAR(20.0 * std::log10(full[k] / y[k]), c.dbBelowFull, 1e-9) << "sample " << k;
+                ++measured;
+                ASSERT_NEAR(20.0 * std::log10(y / beforeTrim), c.db, 1e-9) << "Output " << c.output;
             }
         }
+        EXPECT_GT(measured, 4000);
     }
 }
 

@@ -50,7 +50,7 @@ TEST(StateHandOver, TakesOnlyNewerPublications)
 TEST(StateHandOver, ReaderNeverSeesAMixedSet)
 {
     StateHandOver h;
-    constexpr int kSets = 20000;
+    constexpr int kSets = 200000;
     std::atomic<int> running{2};
     auto publisher = [&](double base) {
         double v[StateHandOver::kCount];
