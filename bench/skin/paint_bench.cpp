@@ -1,0 +1,83 @@
+// Times whole panel paints into a 900 x 500 DIB back buffer, as the editor
+// does on every WM_PAINT, and surface rebuilds (appearance changes).
+// Under Wine the figures are only indicative.
+//
+//   skin_paint_bench.exe [PAINTS_PER_APPEARANCE]
+
+#include "editor/skin.h"
+#include "editor/skin/panel_layout.h"
+#include "params/parameters.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+
+namespace {
+
+double nowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int paints = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 40;
+    if (paints <= 0)
+        return 2;
+
+    auto skin = std::make_unique<Hardware::Skin>();
+    Gdiplus::GdiplusStartupInput startup;
+    Gdiplus::GdiplusStartup(&skin->gdiplusToken, &startup, nullptr);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = Hardware::kPanelWidth;
+    info.bmiHeader.biHeight = -Hardware::kPanelHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+
+    double values[Mini::kParamCount];
+    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+        values[id] = Mini::specs[id].defaultNormalized;
+
+    static const char* const names[] = {"ORIGINAL", "VINTAGE", "SILVER"};
+    for (int appearance = 0; appearance < 3; ++appearance)
+    {
+        skin->paint(dc, appearance, values);   // builds the surface once
+        const double start = nowMs();
+        for (int i = 0; i < paints; ++i)
+        {
+            values[Mini::kThreshold] = (i % 100) / 100.0;   // a knob moving, as in a drag
+            skin->paint(dc, appearance, values);
+        }
+        GdiFlush();
+        std::printf("paint %-8s  %8.3f ms per paint (%d paints, surface cached)\n", names[appearance],
+                    (nowMs() - start) / paints, paints);
+    }
+
+    const int rebuilds = 6;
+    const double start = nowMs();
+    for (int i = 0; i < rebuilds; ++i)
+        skin->background(i % 3);
+    std::printf("surface rebuild   %8.3f ms per appearance change\n", (nowMs() - start) / rebuilds);
+
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    skin.reset();
+    return 0;
+}
