@@ -46,11 +46,9 @@ struct Processor::QueueTable
 Processor::Processor()
 {
     for (uint32 i = 0; i < Mini::kParamCount; ++i)
-    {
         paramTarget[i] = Mini::specs[i].defaultNormalized;
-        reportedTarget[i].store(paramTarget[i], std::memory_order_relaxed);
-    }
     engine.snapTo(paramTarget);
+    publishTargets();
 }
 
 Processor::~Processor() = default;
@@ -149,10 +147,7 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     double values[Mini::kParamCount];
     uint32_t applied = loadedApplied.load(std::memory_order_acquire);
     if (!loadedState.take(values, applied))
-    {
-        for (uint32 i = 0; i < Mini::kParamCount; ++i)
-            values[i] = reportedTarget[i].load(std::memory_order_relaxed);
-    }
+        reportedTargets.read(values);
     return Mini::writeProcessorRecord(state, values) ? kResultOk : kResultFalse;
 }
 
@@ -172,8 +167,7 @@ void Processor::adoptLoadedState()
 
 void Processor::publishTargets()
 {
-    for (uint32 i = 0; i < Mini::kParamCount; ++i)
-        reportedTarget[i].store(paramTarget[i], std::memory_order_relaxed);
+    reportedTargets.publish(paramTarget);
 }
 
 void Processor::applyPoint(IParamValueQueue* queue, double value)

@@ -8,6 +8,7 @@
 #include "vst3/audioeffect.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Sundrax {
 
@@ -54,12 +55,12 @@ private:
     double paramTarget[Mini::kParamCount];
     TriggerDivider engine;
 
-    // Loaded sets waiting for the audio thread, and the copy of the targets
-    // that getState may read from any thread.
+    // Loaded sets waiting for the audio thread, and the targets as whole sets
+    // for getState, which may run on any thread while process runs.
     StateHandOver loadedState;
     uint32_t loadedSeen = 0;
     std::atomic<uint32_t> loadedApplied{0};
-    std::atomic<double> reportedTarget[Mini::kParamCount];
+    StateHandOver reportedTargets;
 };
 
 } // namespace Sundrax

@@ -38,4 +38,16 @@ bool StateHandOver::take(double (&values)[kCount], uint32_t& seen) const
     return true;
 }
 
+bool StateHandOver::read(double (&values)[kCount]) const
+{
+    for (;;)
+    {
+        if (sequence.load(std::memory_order_acquire) == 0)
+            return false;
+        uint32_t none = 1; // odd: never equal to a complete publication
+        if (take(values, none))
+            return true;
+    }
+}
+
 } // namespace Sundrax

@@ -21,6 +21,10 @@ public:
     // `seen`, and advances `seen`. Never waits.
     bool take(double (&values)[kCount], uint32_t& seen) const;
 
+    // Any thread but the publisher's: copies the newest complete set, waiting
+    // out a publication in progress. False when nothing was published yet.
+    bool read(double (&values)[kCount]) const;
+
     // The sequence of the newest complete publication (0: none yet).
     uint32_t newest() const { return sequence.load(std::memory_order_acquire) & ~1u; }
 

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds both trees: build/native (Linux) and build/windows (mingw-w64).
+# Configures and builds both trees: build/native (Linux) and build/windows
+# (mingw-w64). The Windows build runs one of its own programs under Wine (it
+# writes the bundle's moduleinfo.json from the built DLL), so Wine is started
+# around it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,8 +11,14 @@ if [ ! -f build/native/CMakeCache.txt ]; then
   cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build build/native -j "$jobs"
+
 if [ ! -f build/windows/CMakeCache.txt ]; then
   cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
 fi
+source scripts/wine-env.sh build/windows
+wine_start
+trap wine_stop EXIT
 cmake --build build/windows -j "$jobs"
+wine_stop
+trap - EXIT

@@ -153,7 +153,7 @@ namespace {
 // getState falls back to the per-value copy of the targets, which the audio
 // thread may be rewriting with the previously loaded set at that moment.
 // Run it with --gtest_also_run_disabled_tests --gtest_repeat=20.
-TEST(StateHandOver, DISABLED_GetStateOnAThirdThreadReportsWholeSets)
+TEST(StateHandOver, GetStateOnAThirdThreadReportsWholeSets)
 {
     Plugin p;
     ASSERT_EQ(p.setup(48000.0), kResultOk);
