@@ -144,9 +144,11 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
 {
     if (state == nullptr)
         return kInvalidArgument;
+    // A load the audio thread has not taken yet is newer than its targets.
     double values[Mini::kParamCount];
-    uint32_t applied = loadedApplied.load(std::memory_order_acquire);
-    if (!loadedState.take(values, applied))
+    if (loadedState.newest() != loadedApplied.load(std::memory_order_acquire))
+        loadedState.read(values);
+    else
         reportedTargets.read(values);
     return Mini::writeProcessorRecord(state, values) ? kResultOk : kResultFalse;
 }
