@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -289,6 +290,23 @@ TEST_F(Panel, FadersInSilver)
             const bool slot = canvas.rgb(x, 262) == 0x0C151Au && canvas.rgb(x, 300) == 0x0C151Au;
             EXPECT_EQ(slot, appearance == 2) << "appearance " << appearance << ", column " << j;
         }
+    }
+}
+
+// Values reach the knob and fader unclamped; non-finite ones must not stop
+// the rest of the panel (the readout shows the clamped value, 0).
+TEST_F(Panel, NonFiniteValuesStillPaintThePanel)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < Hardware::kColumnCount; ++j)
+        values[j] = j % 3 == 0 ? std::nan("") : (j % 3 == 1 ? inf : -inf);
+    for (int appearance : {0, 1, 2})
+    {
+        paint(appearance);
+        for (int j = 0; j < Hardware::kColumnCount; ++j)
+            EXPECT_EQ(canvas.rgb(static_cast<int>(Hardware::columnLeft(j)) + 6, 355), 0x081215u)
+                << "appearance " << appearance << ", column " << j;
+        EXPECT_EQ(lampOf(canvas.rgb(801, 411)), appearance == 1 ? Lamp::Amber : Lamp::Green);
     }
 }
 
