@@ -391,8 +391,12 @@ TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
         {"no output", {}},
         {"output folder missing", {in, out("nowhere/o.wav")}},
         {"output is a folder", {in, out("taken")}},
+        {"state refused by the plug-in", {"--load-state", path("not-a-state.bin"), in, out("o.wav")}},
+        {"state file missing", {"--load-state", path("absent.bin"), in, out("o.wav")}},
+        {"no plug-in there", {"--plugin", path("absent.vst3"), in, out("o.wav")}},
     };
     std::ofstream(path("not-audio.txt")) << "not a wav file";
+    std::ofstream(path("not-a-state.bin")) << "SDX1 but not a processor state record";
     for (const Case& c : cases)
     {
         EXPECT_NE(run(c.args), 0) << c.what;
@@ -401,6 +405,49 @@ TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
         EXPECT_EQ(entriesOf(dir / "out"), std::set<std::string>{"taken"}) << c.what;
         EXPECT_TRUE(fs::is_empty(dir / "out" / "taken")) << c.what;
     }
+}
+
+TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 0.3, 0.5));
+    ASSERT_EQ(run({"--preset", "deep", "--set", "Threshold=-40", "--save-state", path("deep.state")}), 0) << lastError;
+    EXPECT_EQ(fs::file_size(path("deep.state")), 72u);
+    ASSERT_EQ(run({"--load-state", path("deep.state"), path("in.wav"), out("loaded.wav")}), 0) << lastError;
+    ASSERT_EQ(run({"--preset", "deep", "--set", "Threshold=-40", path("in.wav"), out("direct.wav")}), 0) << lastError;
+    EXPECT_EQ(readBytes(out("loaded.wav")), readBytes(out("direct.wav")));
+
+    // A --set over the loaded state, saved again, differs only in that value.
+    ASSERT_EQ(run({"--load-state", path("deep.state"), "--set", "Output=0", "--save-state", path("louder.state")}), 0)
+        << lastError;
+    const std::string before = readBytes(path("deep.state"));
+    const std::string after = readBytes(path("louder.state"));
+    ASSERT_EQ(after.size(), 72u);
+    for (size_t i = 0; i < 72; ++i)
+        if (i < 56 || i >= 64)
+            EXPECT_EQ(before[i], after[i]) << "byte " << i;
+    EXPECT_NE(before.substr(56, 8), after.substr(56, 8));
+}
+
+TEST_F(RenderTool, ListsTheParametersAsAHostSeesThem)
+{
+    const std::string listing = path("params.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string tool = SUNDRAX_RENDER_PATH;
+    std::string flag = "--list-params";
+    char* argv[] = {tool.data(), flag.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, SUNDRAX_RENDER_PATH, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = readBytes(listing);
+    for (const char* row : {"0   Threshold    dBFS   -34.1 dBFS   0      automatable\n",
+                            "6   Output       dB     -6.0 dB      0      automatable\n",
+                            "7   Bypass              Off          1      automatable, bypass\n"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << "\nin:\n" << text;
 }
 
 TEST_F(RenderTool, DemoIsTheSameOnEveryRun)

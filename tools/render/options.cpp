@@ -106,6 +106,11 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             options.help = true;
             return true;
         }
+        if (arg == "--list-params")
+        {
+            o.listParams = true;
+            continue;
+        }
 
         // "--name value" or "--name=value".
         std::string name = arg;
@@ -119,7 +124,8 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             hasValue = true;
         }
         static const char* const valueOptions[] = {"--preset", "--set", "--set-normalized", "--block",
-                                                   "--sample-size", "--format", "--rate"};
+                                                   "--sample-size", "--format", "--rate",
+                                                   "--plugin", "--load-state", "--save-state"};
         bool known = false;
         for (const char* option : valueOptions)
             known = known || name == option;
@@ -215,6 +221,15 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
                 return false;
             }
         }
+        else if (name == "--plugin" || name == "--load-state" || name == "--save-state")
+        {
+            if (value.empty())
+            {
+                error = "option " + name + " needs a path";
+                return false;
+            }
+            (name == "--plugin" ? o.pluginPath : name == "--load-state" ? o.loadStatePath : o.saveStatePath) = value;
+        }
         else // --rate
         {
             if (!parseInteger(value, kMinDemoRate, kMaxDemoRate, o.demoRate))
@@ -227,12 +242,15 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         }
     }
 
-    if (positional.empty() || positional.size() > 2)
+    // --list-params and --save-state also work on their own, without audio.
+    const bool audioOptional = o.listParams || !o.saveStatePath.empty();
+    if ((positional.empty() && !audioOptional) || positional.size() > 2)
     {
         error = "expected [INPUT.wav] OUTPUT.wav (see --help)";
         return false;
     }
-    o.outputPath = positional.back();
+    if (!positional.empty())
+        o.outputPath = positional.back();
     if (positional.size() == 2)
         o.inputPath = positional.front();
     if (o.demoRateGiven && !o.inputPath.empty())
@@ -241,14 +259,21 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         return false;
     }
 
-    if (preset >= 0)
-        for (uint32_t id = 0; id < Mini::kParamCount; ++id)
-            o.values[id] = Mini::presets[preset].values[id];
-    for (const auto& setting : settings)
-        o.values[setting.first] = setting.second;
+    o.preset = preset;
+    o.settings = settings;
+    applySettings(o, o.values);
 
     options = o;
     return true;
+}
+
+void applySettings(const Options& options, double (&values)[Mini::kParamCount])
+{
+    if (options.preset >= 0)
+        for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+            values[id] = Mini::presets[options.preset].values[id];
+    for (const auto& setting : options.settings)
+        values[setting.first] = setting.second;
 }
 
 const char* usageText()
@@ -272,6 +297,12 @@ const char* usageText()
            "  --format FORMAT         output samples: f32 (default), f64, pcm24, pcm16;\n"
            "                          PCM clips at full scale\n"
            "  --rate HZ               sample rate of the demo (default 48000)\n"
+           "  --plugin PATH           the Sundrax.vst3 bundle to load (default: the one\n"
+           "                          built beside this tool)\n"
+           "  --list-params           print the parameters as a host sees them\n"
+           "  --load-state FILE       start from a saved processor state; the preset and\n"
+           "                          --set values then apply on top of it\n"
+           "  --save-state FILE       write the processor state that was used\n"
            "  --help                  show this text\n"
            "\n"
            "The preset is applied first, then every --set and --set-normalized in the\n"

@@ -4,6 +4,8 @@
 #include "params/parameters.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Render {
 
@@ -16,6 +18,13 @@ struct Options
     // Normalized parameter values in force from the first sample: the table's
     // defaults, then the preset, then every --set/--set-normalized in order.
     double values[Mini::kParamCount] = {};
+    // The same settings kept apart, to apply over a state loaded from a file.
+    int preset = -1;
+    std::vector<std::pair<uint32_t, double>> settings;
+    std::string pluginPath;    // empty: the bundle built beside the tool
+    std::string loadStatePath; // processor state record to start from
+    std::string saveStatePath; // where to write the processor state record
+    bool listParams = false;
     int blockSize = 512;
     int sampleSize = 32;                    // 32 or 64 bit processing
     OutputFormat format = OutputFormat::Float32;
@@ -29,6 +38,9 @@ struct Options
 constexpr int kMaxBlockSize = 1 << 20;
 constexpr int kMinDemoRate = 8000;
 constexpr int kMaxDemoRate = 768000;
+
+// Applies the preset and the --set values, in order, over `values`.
+void applySettings(const Options& options, double (&values)[Mini::kParamCount]);
 
 // Reads argv. False with a one-line message in `error` on any fault.
 bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error);

@@ -5,11 +5,13 @@
 #include "params/state_records.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_riff.h"
-#include "tools/render/processor_source.h"
+#include "tools/render/plugin_source.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace Render {
@@ -63,10 +65,94 @@ std::vector<uint8_t> stateRecord(const double (&values)[Mini::kParamCount])
     return stream->bytes();
 }
 
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Writes through a temporary file in the same folder, renamed at the end.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            std::remove(temporary.c_str());
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// The settings the render starts from: a saved state if one is given, with
+// the preset and --set values over it; otherwise those over the defaults.
+bool loadSettings(const Options& options, SundraxHost::ProcessorDriver& driver, std::string& error)
+{
+    double values[Mini::kParamCount];
+    std::copy(std::begin(options.values), std::end(options.values), values);
+    if (!options.loadStatePath.empty())
+    {
+        std::vector<uint8_t> saved;
+        if (!readFile(options.loadStatePath, saved))
+        {
+            error = "cannot read " + options.loadStatePath;
+            return false;
+        }
+        if (!driver.loadState(saved))
+        {
+            error = options.loadStatePath + " is not a state the plug-in accepts";
+            return false;
+        }
+        auto current = Steinberg::IPtr<SundraxHost::MemoryStream>::adopt(new SundraxHost::MemoryStream(driver.saveState()));
+        if (!Mini::readState(current.get(), values))
+        {
+            error = "the plug-in reported an unreadable state";
+            return false;
+        }
+        applySettings(options, values);
+    }
+    // The settings go in as a loaded state, so they hold from the first
+    // sample, without the glide that automation would bring.
+    if (!driver.loadState(stateRecord(values)))
+    {
+        error = "the processor refused the parameter settings";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool render(const Options& options, std::string& error)
 {
+    auto effect = openPlugin(options.pluginPath, error);
+    if (!effect)
+        return false;
+    if (options.listParams)
+        listParameters(effect->controller(), stdout);
+    if (options.outputPath.empty() && options.saveStatePath.empty())
+        return true;
+
+    SundraxHost::ProcessorDriver driver(effect->component());
+    if (!loadSettings(options, driver, error))
+        return false;
+    if (options.outputPath.empty())
+        return writeFile(options.saveStatePath, driver.saveState(), error);
+
     InputFile input;
     SundraxHost::Audio demo;
     int channels = kDemoChannels;
@@ -90,23 +176,12 @@ bool render(const Options& options, std::string& error)
     if (!output.create(options.outputPath, channels, rate, options.format, error))
         return false;
 
-    auto component = openProcessor(error);
-    if (!component)
-        return false;
-    SundraxHost::ProcessorDriver driver(component.get());
-    // The settings go in as a loaded state, so they hold from the first
-    // sample, without the glide that automation would bring.
-    if (!driver.loadState(stateRecord(options.values)))
-    {
-        error = "the processor refused the parameter settings";
-        return false;
-    }
     SundraxHost::DriverSetup setup;
     setup.channels = channels;
     setup.sampleRate = rate;
     setup.sampleSize = options.sampleSize == 64 ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32;
     setup.blockSize = options.blockSize;
-    if (!driver.start(setup))
+    if (!driver.start(setup, false))
     {
         error = "the processor refused the set-up (" + std::to_string(channels) + " channels, " +
                 std::to_string(rate) + " Hz, " + std::to_string(options.sampleSize) + "-bit)";
@@ -136,6 +211,8 @@ bool render(const Options& options, std::string& error)
         progress.update(done);
     }
     driver.stop();
+    if (!options.saveStatePath.empty() && !writeFile(options.saveStatePath, driver.saveState(), error))
+        return false;
     return output.commit(error);
 }
 

@@ -1,0 +1,75 @@
+#include "tools/render/plugin_source.h"
+
+#include "vst3/ustring.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace Render {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// The folder of this executable, with a trailing slash.
+std::string toolFolder()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return "./";
+    path[n] = '\0';
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('/') + 1);
+}
+
+std::string narrow(const TChar* text)
+{
+    char ascii[128];
+    UString(const_cast<TChar*>(text), 128).toAscii(ascii, sizeof(ascii));
+    return ascii;
+}
+
+} // namespace
+
+std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error)
+{
+    // The build tree puts the bundle at a fixed place relative to the tool.
+    const std::string bundle = path.empty() ? toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
+    return SundraxHost::LoadedEffect::load(bundle, error);
+}
+
+void listParameters(IEditController* controller, FILE* out)
+{
+    std::fprintf(out, "%-3s %-12s %-6s %-12s %-6s %s\n", "id", "title", "units", "default", "steps", "flags");
+    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != kResultTrue)
+            continue;
+        String128 text{};
+        std::string shown = "?";
+        if (controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == kResultOk)
+            shown = narrow(text);
+        std::string flags;
+        const auto add = [&flags](const char* name) { flags += flags.empty() ? name : std::string(", ") + name; };
+        if (info.flags & ParameterInfo::kCanAutomate)
+            add("automatable");
+        if (info.flags & ParameterInfo::kIsReadOnly)
+            add("read-only");
+        if (info.flags & ParameterInfo::kIsList)
+            add("list");
+        if (info.flags & ParameterInfo::kIsHidden)
+            add("hidden");
+        if (info.flags & ParameterInfo::kIsProgramChange)
+            add("program change");
+        if (info.flags & ParameterInfo::kIsBypass)
+            add("bypass");
+        std::fprintf(out, "%-3u %-12s %-6s %-12s %-6d %s\n", static_cast<unsigned>(info.id), narrow(info.title).c_str(),
+                     narrow(info.units).c_str(), shown.c_str(), static_cast<int>(info.stepCount), flags.c_str());
+    }
+}
+
+} // namespace Render

@@ -1,0 +1,20 @@
+#pragma once
+// Where the renderer gets its processor from: the built plug-in bundle,
+// loaded through its factory as a host loads it.
+
+#include "host/loaded_effect.h"
+
+#include <memory>
+#include <string>
+
+namespace Render {
+
+// Loads the bundle at `path`, or the one built beside this tool when `path`
+// is empty. Null with a one-line message in `error` when it cannot.
+std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error);
+
+// Prints what a host shows for each parameter: id, title, units, default as
+// text, step count and flags.
+void listParameters(Steinberg::Vst::IEditController* controller, FILE* out);
+
+} // namespace Render
