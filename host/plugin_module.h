@@ -21,6 +21,13 @@ public:
     PluginModule& operator=(const PluginModule&) = delete;
 
     Steinberg::IPluginFactory* factory() const { return pluginFactory; }
+    // Hands the module's factory reference to the caller, who releases it.
+    Steinberg::IPluginFactory* takeFactory()
+    {
+        Steinberg::IPluginFactory* f = pluginFactory;
+        pluginFactory = nullptr;
+        return f;
+    }
     const std::string& binaryPath() const { return binary; }
     // An exported function of the binary, or null.
     void* symbol(const char* name) const;

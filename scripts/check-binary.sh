@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# check-binary.sh windows|linux BINARY
+# Checks the plug-in binary exports exactly its entry points and, on Windows,
+# imports only system libraries (everything else linked in statically).
+set -euo pipefail
+kind="$1"
+binary="$2"
+fail() { echo "check-binary: $*" >&2; exit 1; }
+[ -f "$binary" ] || fail "no such file: $binary"
+
+if [ "$kind" = windows ]; then
+  dump="$(x86_64-w64-mingw32-objdump -p "$binary")"
+  exports="$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+    | grep -oE '\] [A-Za-z_][A-Za-z0-9_]*$' | sed 's/^\] //' | sort | tr '\n' ' ')"
+  [ "$exports" = "ExitDll GetPluginFactory InitDll " ] || fail "exports are: $exports"
+  imports="$(printf '%s\n' "$dump" | grep 'DLL Name:' | awk '{print toupper($3)}' | sort -u | tr '\n' ' ')"
+  for dll in $imports; do
+    case "$dll" in
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|GDIPLUS.DLL|MSVCRT.DLL) ;;
+      *) fail "imports a library a host machine may lack: $dll (all imports: $imports)" ;;
+    esac
+  done
+  echo "exports: $exports"
+  echo "imports: $imports"
+else
+  exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
+  [ "$exports" = "GetPluginFactory ModuleEntry ModuleExit " ] || fail "exports are: $exports"
+  echo "exports: $exports"
+fi
