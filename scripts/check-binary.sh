@@ -11,7 +11,7 @@ fail() { echo "check-binary: $*" >&2; exit 1; }
 if [ "$kind" = windows ]; then
   dump="$(x86_64-w64-mingw32-objdump -p "$binary")"
   exports="$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
-    | grep -oE '\] [A-Za-z_][A-Za-z0-9_]*$' | sed 's/^\] //' | sort | tr '\n' ' ')"
+    | grep -v 'Ordinal/Name' | grep -oE '\] [A-Za-z_][A-Za-z0-9_]*$' | sed 's/^\] //' | sort | tr '\n' ' ')"
   [ "$exports" = "ExitDll GetPluginFactory InitDll " ] || fail "exports are: $exports"
   imports="$(printf '%s\n' "$dump" | grep 'DLL Name:' | awk '{print toupper($3)}' | sort -u | tr '\n' ' ')"
   for dll in $imports; do

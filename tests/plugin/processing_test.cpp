@@ -15,6 +15,8 @@ using SundraxHost::DriverSetup;
 using SundraxHost::ParameterChanges;
 using SundraxHost::ProcessorDriver;
 
+constexpr double kTwoPi = 6.283185307179586;
+
 Audio testSignal(int channels, int frames)
 {
     Audio audio(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames)));
@@ -24,7 +26,7 @@ Audio testSignal(int channels, int frames)
             const double t = k / 48000.0;
             const double envelope = std::exp(-3.0 * std::fmod(t, 0.25));
             audio[static_cast<size_t>(c)][static_cast<size_t>(k)] = static_cast<float>(
-                0.6 * envelope * std::sin(2.0 * M_PI * (82.4 + 3.0 * c) * t) + 0.1 * std::sin(2.0 * M_PI * 329.6 * t));
+                0.6 * envelope * std::sin(kTwoPi * (82.4 + 3.0 * c) * t) + 0.1 * std::sin(kTwoPi * 329.6 * t));
         }
     return audio;
 }
