@@ -1,5 +1,5 @@
 # Two entry points; everything else lives in scripts/ and CMake.
-.PHONY: demo test build clean
+.PHONY: demo test build dist clean
 
 demo:
 	bash scripts/demo.sh
@@ -10,5 +10,8 @@ test:
 build:
 	bash scripts/build.sh
 
+dist:
+	bash scripts/dist.sh
+
 clean:
-	rm -rf build out
+	rm -rf build out dist
