@@ -1,0 +1,467 @@
+// sundrax-editor-host: a small VST 3 host for the editor. It loads the built
+// Sundrax.vst3, opens its editor in a window of its own and runs a message
+// loop; every edit the panel makes goes to the processor as a parameter
+// change in the next block of a running test tone, and the window title
+// shows the output level.
+//
+//   sundrax-editor-host [--plugin BUNDLE] [--script FILE] [--screenshot FILE] [--edits FILE]
+//
+// With --script the mouse actions of FILE (see script.h) are sent to the
+// editor's window as the system would send them, then the program writes the
+// screenshot and the edit list, if asked, and exits. Without it the window
+// stays open until it is closed.
+
+#include "host/host_objects.h"
+#include "host/loaded_effect.h"
+#include "host/processor_driver.h"
+#include "tools/editor-host/script.h"
+#include "vst3/iplugview.h"
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace SundraxHost;
+
+namespace {
+
+constexpr int kPanelWidth = 900;
+constexpr int kPanelHeight = 500;
+constexpr double kSampleRate = 48000.0;
+constexpr int32 kBlockSize = 480;            // 10 ms
+constexpr UINT kAudioPeriodMs = 10;          // one block per tick
+constexpr UINT_PTR kAudioTimer = 1;
+constexpr double kToneHz = 110.0;
+constexpr double kToneLevel = 0.25;          // -12 dBFS peak
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kStepPauseMs = 30;             // between script actions
+constexpr int kSettleMs = 300;               // before the screenshot: three timer repaints
+
+std::string narrow(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// The bundle next to the build tree's plug-in, found from this program's folder.
+std::wstring defaultBundle()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    return folder + L"" SUNDRAX_BUNDLE_FROM_TOOL;
+}
+
+// The processor side: a running tone, processed one block per tick with the
+// edits that arrived since the last block as points at offset 0.
+class AudioSide
+{
+public:
+    explicit AudioSide(IComponent* component) : driver(component)
+    {
+        DriverSetup setup;
+        setup.sampleRate = kSampleRate;
+        setup.blockSize = kBlockSize;
+        running = driver.start(setup, false);
+    }
+
+    void edit(ParamID id, double value) { pending.push_back({id, value}); }
+
+    void block()
+    {
+        if (!running)
+            return;
+        Audio input(2, std::vector<double>(kBlockSize));
+        for (int32 i = 0; i < kBlockSize; ++i, ++sample)
+            input[0][i] = input[1][i] = kToneLevel * std::sin(kTwoPi * kToneHz * sample / kSampleRate);
+        const Audio output = driver.render(input, [this](int64_t, int32, ParameterChanges& changes) {
+            for (const Pending& p : pending)
+            {
+                int32 index = 0;
+                if (IParamValueQueue* q = changes.addParameterData(p.id, index))
+                    q->addPoint(0, p.value, index);
+            }
+            pending.clear();
+        });
+        double peak = 0.0;
+        for (double s : output[0])
+            peak = std::fmax(peak, std::fabs(s));
+        level = peak;
+    }
+
+    double peak() const { return level; }
+    bool isRunning() const { return running; }
+
+private:
+    struct Pending
+    {
+        ParamID id;
+        double value;
+    };
+    ProcessorDriver driver;
+    std::vector<Pending> pending;
+    int64_t sample = 0;
+    double level = 0.0;
+    bool running = false;
+};
+
+AudioSide* audio = nullptr;
+IPlugView* view = nullptr;
+
+void showLevel(HWND window)
+{
+    wchar_t title[96];
+    const double peak = audio ? audio->peak() : 0.0;
+    if (peak > 0.0)
+        swprintf(title, 96, L"Sundrax editor host - output peak %.1f dBFS", 20.0 * std::log10(peak));
+    else
+        swprintf(title, 96, L"Sundrax editor host - output silent");
+    SetWindowTextW(window, title);
+}
+
+LRESULT CALLBACK hostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static int ticks = 0;
+    switch (msg)
+    {
+    case WM_TIMER:
+        if (audio)
+            audio->block();
+        if (++ticks % 25 == 0)
+            showLevel(window);
+        return 0;
+    case WM_CLOSE:
+        if (view)
+            view->removed(); // the editor goes before its parent window
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, msg, wParam, lParam);
+    }
+}
+
+HWND makeHostWindow()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = hostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"SundraxEditorHost";
+    RegisterClassW(&wc);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT r{0, 0, kPanelWidth, kPanelHeight};
+    AdjustWindowRect(&r, style, FALSE);
+    return CreateWindowExW(0, L"SundraxEditorHost", L"Sundrax editor host", style | WS_VISIBLE, 40, 40,
+                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+// Runs the message loop for `ms` milliseconds; false once the window is closed.
+bool pump(int ms)
+{
+    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    for (;;)
+    {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (m.message == WM_QUIT)
+                return false;
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        if (static_cast<LONG>(GetTickCount() - until) >= 0)
+            return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+LPARAM packed(int x, int y)
+{
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+// Posts one scripted action to the editor's window, as the input queue would.
+void perform(HWND editor, const EditorHost::Step& s)
+{
+    using EditorHost::Step;
+    const WPARAM keys = s.shift ? MK_SHIFT : 0;
+    switch (s.kind)
+    {
+    case Step::press:
+        PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON | keys, packed(s.x, s.y));
+        break;
+    case Step::move:
+        PostMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON | keys, packed(s.x, s.y));
+        break;
+    case Step::release:
+        PostMessageW(editor, WM_LBUTTONUP, 0, packed(s.x, s.y));
+        break;
+    case Step::wheel:
+    {
+        POINT p{s.x, s.y};
+        ClientToScreen(editor, &p); // the wheel message carries screen coordinates
+        const WPARAM delta = static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(s.amount))) << 16;
+        PostMessageW(editor, WM_MOUSEWHEEL, delta, packed(p.x, p.y));
+        break;
+    }
+    case Step::dblclick:
+        PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, packed(s.x, s.y));
+        PostMessageW(editor, WM_LBUTTONUP, 0, packed(s.x, s.y));
+        PostMessageW(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, packed(s.x, s.y));
+        PostMessageW(editor, WM_LBUTTONUP, 0, packed(s.x, s.y));
+        break;
+    case Step::wait:
+        break;
+    }
+}
+
+bool pngEncoder(CLSID& clsid)
+{
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    if (bytes == 0)
+        return false;
+    std::vector<uint8_t> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, codecs);
+    for (UINT i = 0; i < count; ++i)
+        if (wcscmp(codecs[i].MimeType, L"image/png") == 0)
+        {
+            clsid = codecs[i].Clsid;
+            return true;
+        }
+    return false;
+}
+
+// The editor's window as shown on screen, read back from its device context.
+bool screenshot(HWND editor, const std::wstring& path)
+{
+    HDC dc = GetDC(editor);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = kPanelWidth;
+    bi.bmiHeader.biHeight = -kPanelHeight; // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, kPanelWidth, kPanelHeight, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+
+    bool saved = false;
+    CLSID png;
+    if (bits && pngEncoder(png))
+    {
+        Gdiplus::Bitmap image(kPanelWidth, kPanelHeight, kPanelWidth * 4, PixelFormat32bppRGB,
+                              static_cast<BYTE*>(bits));
+        saved = image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+    }
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(editor, dc);
+    return saved;
+}
+
+bool readFile(const std::wstring& path, std::string& text)
+{
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (f == nullptr)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+        text.append(buffer, n);
+    std::fclose(f);
+    return true;
+}
+
+bool writeEdits(const std::wstring& path, const std::vector<EditEvent>& events)
+{
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (f == nullptr)
+        return false;
+    for (const EditEvent& e : events)
+        std::fprintf(f, "%s\n", describe(e).c_str());
+    return std::fclose(f) == 0;
+}
+
+void printValues(IEditController* controller)
+{
+    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        controller->getParameterInfo(i, info);
+        const double v = controller->getParamNormalized(info.id);
+        String128 text{};
+        controller->getParamStringByValue(info.id, v, text);
+        std::wstring title, shown;
+        for (int k = 0; info.title[k]; ++k)
+            title += static_cast<wchar_t>(info.title[k]);
+        for (int k = 0; text[k]; ++k)
+            shown += static_cast<wchar_t>(text[k]);
+        std::printf("  %-12s %.6f  %s\n", narrow(title).c_str(), v, narrow(shown).c_str());
+    }
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: sundrax-editor-host [--plugin BUNDLE] [--script FILE] [--screenshot FILE] "
+                 "[--edits FILE]\n");
+    return 2;
+}
+
+int run(int argc, wchar_t** argv)
+{
+    std::wstring bundle = defaultBundle(), scriptPath, shotPath, editsPath;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::wstring arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        if (arg == L"--plugin")
+            bundle = argv[++i];
+        else if (arg == L"--script")
+            scriptPath = argv[++i];
+        else if (arg == L"--screenshot")
+            shotPath = argv[++i];
+        else if (arg == L"--edits")
+            editsPath = argv[++i];
+        else
+            return usage();
+    }
+
+    std::vector<EditorHost::Step> steps;
+    if (!scriptPath.empty())
+    {
+        std::string text, error;
+        if (!readFile(scriptPath, text))
+        {
+            std::fprintf(stderr, "cannot read %s\n", narrow(scriptPath).c_str());
+            return 1;
+        }
+        if (!EditorHost::parseScript(text, steps, error))
+        {
+            std::fprintf(stderr, "%s: %s\n", narrow(scriptPath).c_str(), error.c_str());
+            return 1;
+        }
+    }
+
+    std::string error;
+    std::unique_ptr<LoadedEffect> effect = LoadedEffect::load(narrow(bundle), error);
+    if (!effect)
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    IEditController* controller = effect->controller();
+    AudioSide audioSide(effect->component());
+    audio = &audioSide;
+
+    IPtr<RecordingComponentHandler> handler = IPtr<RecordingComponentHandler>::adopt(new RecordingComponentHandler);
+    handler->onEvent = [](const EditEvent& e) {
+        if (e.kind == EditEvent::perform)
+            audio->edit(e.id, e.value);
+    };
+    controller->setComponentHandler(handler.get());
+
+    int status = 0;
+    HWND host = makeHostWindow();
+    view = host ? controller->createView("editor") : nullptr;
+    if (view == nullptr || view->attached(host, "HWND") != kResultOk)
+    {
+        std::fprintf(stderr, "cannot open the editor (is there a display?)\n");
+        status = 1;
+    }
+    else
+    {
+        SetTimer(host, kAudioTimer, kAudioPeriodMs, nullptr);
+        HWND editor = GetWindow(host, GW_CHILD);
+        if (scriptPath.empty() && shotPath.empty())
+        {
+            MSG m;
+            while (GetMessageW(&m, nullptr, 0, 0) > 0)
+            {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+        }
+        else
+        {
+            // Keep the real pointer off the window: only the script moves the mouse.
+            SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+            pump(kSettleMs);
+            std::printf("values before:\n");
+            printValues(controller);
+            for (const EditorHost::Step& s : steps)
+            {
+                perform(editor, s);
+                pump(s.kind == EditorHost::Step::wait ? s.amount : kStepPauseMs);
+            }
+            pump(kSettleMs);
+            std::printf("values after:\n");
+            printValues(controller);
+            std::printf("%zu edit calls; output peak %.1f dBFS\n", handler->events.size(),
+                        audio->peak() > 0.0 ? 20.0 * std::log10(audio->peak()) : -999.0);
+            if (!shotPath.empty() && !screenshot(editor, shotPath))
+            {
+                std::fprintf(stderr, "cannot write %s\n", narrow(shotPath).c_str());
+                status = 1;
+            }
+            SendMessageW(host, WM_CLOSE, 0, 0);
+            pump(0);
+        }
+    }
+    if (view)
+    {
+        if (IsWindow(host))
+        {
+            view->removed();
+            DestroyWindow(host);
+        }
+        view->release();
+        view = nullptr;
+    }
+    if (!editsPath.empty() && !writeEdits(editsPath, handler->events))
+    {
+        std::fprintf(stderr, "cannot write %s\n", narrow(editsPath).c_str());
+        status = 1;
+    }
+    controller->setComponentHandler(nullptr);
+    audio = nullptr;
+    return status;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const int status = run(argc, argv);
+    Gdiplus::GdiplusShutdown(token);
+    return status;
+}
