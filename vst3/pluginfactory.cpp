@@ -125,32 +125,29 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info)
     return kResultOk;
 }
 
-tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
+tresult CPluginFactory::copyClassInfo8(int32 index, void* info, size_t size) const
 {
-    if (info == nullptr || index < 0 || index >= countClasses())
+    if (info == nullptr || index < 0 || index >= static_cast<int32>(classes.size()))
         return kInvalidArgument;
     const ClassEntry& entry = classes[static_cast<size_t>(index)];
     if (entry.isUnicode)
     {
-        std::memset(info, 0, sizeof(*info));
+        std::memset(info, 0, size);
         return kResultFalse;
     }
-    std::memcpy(info, &entry.info8, sizeof(PClassInfo));
+    // PClassInfo is the first part of PClassInfo2.
+    std::memcpy(info, &entry.info8, size);
     return kResultOk;
+}
+
+tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
+{
+    return copyClassInfo8(index, info, sizeof(PClassInfo));
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-    if (info == nullptr || index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const ClassEntry& entry = classes[static_cast<size_t>(index)];
-    if (entry.isUnicode)
-    {
-        std::memset(info, 0, sizeof(*info));
-        return kResultFalse;
-    }
-    *info = entry.info8;
-    return kResultOk;
+    return copyClassInfo8(index, info, sizeof(PClassInfo2));
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)

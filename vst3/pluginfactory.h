@@ -46,6 +46,9 @@ private:
         bool isUnicode; // registered in UTF-16 form only
     };
 
+    // The 8-bit record, or its first `size` bytes; zeros for a UTF-16-only class.
+    tresult copyClassInfo8(int32 index, void* info, size_t size) const;
+
     std::atomic<int32> refCount{1};
     PFactoryInfo factoryInfo;
     std::vector<ClassEntry> classes;
