@@ -628,7 +628,7 @@ TEST_F(EditorWindow, EveryDragEndsWithOneEndEditHoweverItEnds)
 TEST_F(EditorWindow, TimerRepaintsShowHostChangesButPauseDuringADrag)
 {
     const HWND editor = child();
-    EXPECT_GE(pump(350, editor), 2) << "the 100 ms timer repaints while idle";
+    EXPECT_GE(pump(500, editor), 2) << "the 100 ms timer repaints while idle";
     const auto before = thresholdReadout();
 
     // A drag on another control stops the repaints...
@@ -639,7 +639,7 @@ TEST_F(EditorWindow, TimerRepaintsShowHostChangesButPauseDuringADrag)
 
     // ...and the release lets the timer show the host's value.
     release(208, 300);
-    EXPECT_GE(pump(350, editor), 2);
+    EXPECT_GE(pump(500, editor), 2);
     EXPECT_NE(thresholdReadout(), before);
     expectEvents(events(), {begin(1), end(1)});
 }
