@@ -4,6 +4,7 @@
 //
 //   skin_paint_bench.exe [PAINTS_PER_APPEARANCE]
 
+#include "editor/panel_canvas.h"
 #include "editor/skin.h"
 #include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
@@ -38,17 +39,8 @@ int wmain(int argc, wchar_t** argv)
     Gdiplus::GdiplusStartupInput startup;
     Gdiplus::GdiplusStartup(&skin->gdiplusToken, &startup, nullptr);
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = Hardware::kPanelWidth;
-    info.bmiHeader.biHeight = -Hardware::kPanelHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
+    Hardware::PanelCanvas canvas;
+    HDC dc = canvas.context();
 
     double values[Mini::kParamCount];
     for (uint32_t id = 0; id < Mini::kParamCount; ++id)
@@ -75,9 +67,6 @@ int wmain(int argc, wchar_t** argv)
         skin->background(i % 3);
     std::printf("surface rebuild   %8.3f ms per appearance change\n", (nowMs() - start) / rebuilds);
 
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     skin.reset();
     return 0;
 }

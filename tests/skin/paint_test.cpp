@@ -3,6 +3,7 @@
 // from edges and the surface blitted 1:1. Gradients are compared with a
 // tolerance of a few levels per channel, enough to tell the colour sets apart.
 
+#include "editor/panel_canvas.h"
 #include "editor/skin.h"
 #include "editor/skin/background.h"
 #include "editor/skin/palette.h"
@@ -21,48 +22,8 @@ namespace {
 
 using Hardware::Skin;
 
-// 900 x 500 top-down 32-bit DIB selected into a memory DC, as the editor's
-// back buffer.
-class Canvas
-{
-public:
-    Canvas()
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = Hardware::kPanelWidth;
-        info.bmiHeader.biHeight = -Hardware::kPanelHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        void* memory = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-        bits = static_cast<uint32_t*>(memory);
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    uint32_t rgb(int x, int y) const
-    {
-        GdiFlush();
-        return bits[y * Hardware::kPanelWidth + x] & 0xFFFFFFu;
-    }
-
-    HDC dc = nullptr;
-    uint32_t* bits = nullptr;
-
-private:
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-};
+// The editor's back buffer: 900 x 500, 32-bit, top-down.
+using Canvas = Hardware::PanelCanvas;
 
 // A Skin as the editor view makes it: GDI+ started for it, token handed over.
 std::unique_ptr<Skin> startedSkin()
@@ -119,7 +80,7 @@ protected:
 
     void paint(int appearance)
     {
-        skin->paint(canvas.dc, appearance, values);
+        skin->paint(canvas.context(), appearance, values);
     }
 
     // Is the key with face (x, y, w x 29) lit? Sampled left of its label,
@@ -361,23 +322,23 @@ TEST(SkinCache, RebuiltOnlyWhenTheAppearanceChanges)
 TEST_F(Panel, TextLeavesTheDeviceContextAsItWas)
 {
     paint(0);
-    const int mode = SetBkMode(canvas.dc, OPAQUE);
-    const COLORREF colour = SetTextColor(canvas.dc, RGB(1, 2, 3));
-    const HGDIOBJ font = GetCurrentObject(canvas.dc, OBJ_FONT);
+    const int mode = SetBkMode(canvas.context(), OPAQUE);
+    const COLORREF colour = SetTextColor(canvas.context(), RGB(1, 2, 3));
+    const HGDIOBJ font = GetCurrentObject(canvas.context(), OBJ_FONT);
     const uint32_t before = canvas.rgb(450, 375);
     {
-        Gdiplus::Graphics g(canvas.dc);
+        Gdiplus::Graphics g(canvas.context());
         Skin::text(g, L"", 400.0f, 365.0f, 100.0f, 20.0f, 11, Gdiplus::Color(0xFFFFFFFF), false,
                    true, L"Arial");
         Skin::text(g, L"READOUT", 600.0f, 440.0f, 100.0f, 16.0f, 11, Gdiplus::Color(0xFFFFFFFF),
                    true, false, L"Consolas");
     }
     EXPECT_EQ(canvas.rgb(450, 375), before);
-    EXPECT_EQ(GetBkMode(canvas.dc), OPAQUE);
-    EXPECT_EQ(GetTextColor(canvas.dc), RGB(1, 2, 3));
-    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), font);
-    SetBkMode(canvas.dc, mode);
-    SetTextColor(canvas.dc, colour);
+    EXPECT_EQ(GetBkMode(canvas.context()), OPAQUE);
+    EXPECT_EQ(GetTextColor(canvas.context()), RGB(1, 2, 3));
+    EXPECT_EQ(GetCurrentObject(canvas.context(), OBJ_FONT), font);
+    SetBkMode(canvas.context(), mode);
+    SetTextColor(canvas.context(), colour);
 }
 
 // GDI text has no alpha: a nearly transparent colour is drawn opaque.
@@ -385,7 +346,7 @@ TEST_F(Panel, TextIsOpaqueWhateverTheAlpha)
 {
     paint(0);
     {
-        Gdiplus::Graphics g(canvas.dc);
+        Gdiplus::Graphics g(canvas.context());
         Skin::text(g, L"MMMM", 100.0f, 400.0f, 200.0f, 40.0f, 34, Gdiplus::Color(0x10FF2000), true,
                    false, L"Arial");
     }
@@ -401,16 +362,16 @@ TEST(SkinResources, NoGdiObjectLeakedOverManyPaints)
     auto skin = startedSkin();
     Canvas canvas;
     double values[Mini::kParamCount] = {0.48, 0.65, 0.45, 0.2, 0, 0, 0.7142857142857143, 0};
-    skin->paint(canvas.dc, 0, values);
+    skin->paint(canvas.context(), 0, values);
     const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (before == 0)
         GTEST_SKIP() << "this system reports no GDI object count";
     for (int i = 0; i < 60; ++i)
     {
         values[Mini::kBypass] = i % 2;
-        skin->paint(canvas.dc, i % 3, values);
+        skin->paint(canvas.context(), i % 3, values);
     }
-    skin->paint(canvas.dc, 0, values);
+    skin->paint(canvas.context(), 0, values);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 

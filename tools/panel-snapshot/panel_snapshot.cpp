@@ -9,6 +9,7 @@
 // their defaults. Exit code 0 on success, 1 if the PNG was not written,
 // 2 for a bad command line.
 
+#include "editor/panel_canvas.h"
 #include "editor/skin.h"
 #include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
@@ -18,7 +19,6 @@
 #include <cwchar>
 #include <cwctype>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -94,64 +94,14 @@ bool parse(int argc, wchar_t** argv, Options& o)
     return o.output != nullptr;
 }
 
-bool pngEncoder(CLSID& clsid)
-{
-    UINT count = 0, bytes = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0)
-        return false;
-    std::vector<unsigned char> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok)
-        return false;
-    for (UINT i = 0; i < count; ++i)
-        if (std::wcscmp(codecs[i].MimeType, L"image/png") == 0)
-        {
-            clsid = codecs[i].Clsid;
-            return true;
-        }
-    return false;
-}
-
-// Paints into a top-down 32-bit DIB and saves it; GDI+ must be running.
+// Paints as the editor does and saves the back buffer; GDI+ must be running.
 bool snapshot(Hardware::Skin& skin, const Options& o)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = Hardware::kPanelWidth;
-    info.bmiHeader.biHeight = -Hardware::kPanelHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dc || !bitmap)
-    {
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (dc)
-            DeleteDC(dc);
+    Hardware::PanelCanvas canvas;
+    if (!canvas.valid())
         return false;
-    }
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-
-    skin.paint(dc, o.appearance, o.values);
-    GdiFlush();
-
-    bool saved = false;
-    CLSID png;
-    if (pngEncoder(png))
-    {
-        Gdiplus::Bitmap image(Hardware::kPanelWidth, Hardware::kPanelHeight,
-                              Hardware::kPanelWidth * 4, PixelFormat32bppRGB,
-                              static_cast<BYTE*>(bits));
-        saved = image.Save(o.output, &png, nullptr) == Gdiplus::Ok;
-    }
-
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return saved;
+    skin.paint(canvas.context(), o.appearance, o.values);
+    return canvas.savePng(o.output);
 }
 
 } // namespace
