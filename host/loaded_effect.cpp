@@ -46,7 +46,10 @@ std::unique_ptr<LoadedEffect> LoadedEffect::load(const std::string& path, std::s
     // A single-object plug-in would be its own controller; ours is separate.
     IPtr<IEditController> single = queryTo<IEditController>(effect->comp.get());
     if (single)
+    {
         effect->ctrl = single;
+        effect->singleObject = true;
+    }
     else
     {
         TUID controllerClass;
@@ -104,7 +107,7 @@ LoadedEffect::~LoadedEffect()
             b->disconnect(a.get());
         }
     }
-    if (ctrl && ctrl.get() != static_cast<void*>(comp.get()))
+    if (ctrl && !singleObject)
         ctrl->terminate();
     if (comp)
         comp->terminate();

@@ -37,6 +37,7 @@ private:
     IPtr<IComponent> comp;
     IPtr<IEditController> ctrl;
     bool connected = false;
+    bool singleObject = false; // the component is its own controller
 };
 
 } // namespace SundraxHost

@@ -17,7 +17,7 @@ static_assert(sizeof(BusInfo) == 276 && alignof(BusInfo) == 4, "BusInfo");
 static_assert(offsetof(BusInfo, name) == 12 && offsetof(BusInfo, busType) == 268 &&
                   offsetof(BusInfo, flags) == 272,
               "BusInfo fields");
-static_assert(sizeof(RoutingInfo) == 12, "RoutingInfo");
+static_assert(sizeof(RoutingInfo) == 12 && alignof(RoutingInfo) == 4, "RoutingInfo");
 
 static_assert(sizeof(ProcessSetup) == 24 && alignof(ProcessSetup) == 8, "ProcessSetup");
 static_assert(offsetof(ProcessSetup, sampleRate) == 16, "ProcessSetup fields");

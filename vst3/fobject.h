@@ -66,10 +66,4 @@ FObject* toFObject(FUnknown* unknown);
         return askBaseClass && parentClass::isTypeOf(name, true);                       \
     }
 
-// FUnknown's three methods for a class that inherits several interfaces: all
-// of them end in the FObject count and in the class's own queryInterface.
-#define SUNDRAX_REFCOUNT_METHODS(baseClass)                                             \
-    ::Steinberg::uint32 PLUGIN_API addRef() override { return baseClass::addRef(); }    \
-    ::Steinberg::uint32 PLUGIN_API release() override { return baseClass::release(); }
-
 } // namespace Steinberg

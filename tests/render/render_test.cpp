@@ -423,8 +423,10 @@ TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
     const std::string after = readBytes(path("louder.state"));
     ASSERT_EQ(after.size(), 72u);
     for (size_t i = 0; i < 72; ++i)
+    {
         if (i < 56 || i >= 64)
             EXPECT_EQ(before[i], after[i]) << "byte " << i;
+    }
     EXPECT_NE(before.substr(56, 8), after.substr(56, 8));
 }
 
