@@ -422,11 +422,8 @@ TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
     const std::string before = readBytes(path("deep.state"));
     const std::string after = readBytes(path("louder.state"));
     ASSERT_EQ(after.size(), 72u);
-    for (size_t i = 0; i < 72; ++i)
-    {
-        if (i < 56 || i >= 64)
-            EXPECT_EQ(before[i], after[i]) << "byte " << i;
-    }
+    EXPECT_EQ(before.substr(0, 56), after.substr(0, 56));
+    EXPECT_EQ(before.substr(64), after.substr(64));
     EXPECT_NE(before.substr(56, 8), after.substr(56, 8));
 }
 
