@@ -19,3 +19,7 @@ ls -1 out/demo-*.wav | sed 's|^out/|  |'
 if [ -f scripts/panel-pictures.sh ]; then
   bash scripts/panel-pictures.sh build/windows out
 fi
+# The editor in a window of its own after a short scripted session.
+if [ -f scripts/editor-session.sh ]; then
+  bash scripts/editor-session.sh build/windows out
+fi
