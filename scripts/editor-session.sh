@@ -7,24 +7,7 @@
 # and prints the parameter values before and after.
 # Usage: scripts/editor-session.sh WINDOWS_BUILD_DIR OUT_DIR
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 WINDOWS_BUILD_DIR OUT_DIR" >&2
-  exit 2
-fi
-build_dir="$1"
-out_dir="$2"
-exe="$build_dir/tools/editor-host/sundrax-editor-host.exe"
-if [ ! -f "$exe" ]; then
-  echo "$exe not found: build the target sundrax-editor-host first" >&2
-  exit 1
-fi
-mkdir -p "$out_dir"
-out_dir="$(cd "$out_dir" && pwd)"
-
-here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=wine-env.sh
-source "$here/wine-env.sh" "$build_dir"
-wine_start
+source "$(dirname "$0")/wine-tool.sh" tools/editor-host/sundrax-editor-host.exe sundrax-editor-host "$@"
 script="$(mktemp)"
 trap 'wine_stop; rm -f "$script"' EXIT
 

@@ -4,25 +4,7 @@
 #   panel-bypass.png (ORIGINAL, Bypass on)
 # Usage: scripts/panel-pictures.sh WINDOWS_BUILD_DIR OUT_DIR
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 WINDOWS_BUILD_DIR OUT_DIR" >&2
-  exit 2
-fi
-build_dir="$1"
-out_dir="$2"
-exe="$build_dir/tools/panel-snapshot/panel-snapshot.exe"
-if [ ! -f "$exe" ]; then
-  echo "$exe not found: build the target panel-snapshot first" >&2
-  exit 1
-fi
-mkdir -p "$out_dir"
-out_dir="$(cd "$out_dir" && pwd)"
-
-here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=wine-env.sh
-source "$here/wine-env.sh" "$build_dir"
-wine_start
-trap wine_stop EXIT
+source "$(dirname "$0")/wine-tool.sh" tools/panel-snapshot/panel-snapshot.exe panel-snapshot "$@"
 
 snapshot() {
   local out="$1"
