@@ -65,6 +65,11 @@ uint32_t PanelCanvas::rgb(int x, int y) const
     return bits[y * kPanelWidth + x] & 0xFFFFFFu;
 }
 
+bool PanelCanvas::copyFrom(HDC source)
+{
+    return valid() && BitBlt(dc, 0, 0, kPanelWidth, kPanelHeight, source, 0, 0, SRCCOPY) != 0;
+}
+
 bool PanelCanvas::savePng(const wchar_t* path) const
 {
     if (!valid())

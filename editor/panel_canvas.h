@@ -24,6 +24,9 @@ public:
     uint32_t* pixels() { return bits; }
     uint32_t rgb(int x, int y) const;
 
+    // Copies the 900 x 500 area at the top left of `source`, e.g. a window's DC.
+    bool copyFrom(HDC source);
+
     // Saves the pixels with GDI+'s PNG encoder; GDI+ must be running.
     bool savePng(const wchar_t* path) const;
 

@@ -48,5 +48,6 @@ wine_stop() {
     kill "$wine_xvfb_pid" >/dev/null 2>&1 || true
     wait "$wine_xvfb_pid" 2>/dev/null || true
     wine_xvfb_pid=""
+    unset DISPLAY
   fi
 }

@@ -6,6 +6,7 @@
 //
 // Needs an X display under Wine (the windows are real).
 
+#include "editor/panel_canvas.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
 #include "host/memory_stream.h"
@@ -260,26 +261,14 @@ protected:
     // The pixels of a window area as shown on screen.
     std::vector<uint32_t> pixels(int x, int y, int w, int h)
     {
-        std::vector<uint32_t> out(static_cast<size_t>(w * h));
+        Hardware::PanelCanvas canvas;
         HDC dc = GetDC(child());
-        HDC memory = CreateCompatibleDC(dc);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, w, h, dc, x, y, SRCCOPY);
-        GdiFlush();
-        std::memcpy(out.data(), bits, out.size() * 4);
-        SelectObject(memory, old);
-        DeleteObject(dib);
-        DeleteDC(memory);
+        canvas.copyFrom(dc);
         ReleaseDC(child(), dc);
+        std::vector<uint32_t> out;
+        for (int row = y; row < y + h; ++row)
+            for (int col = x; col < x + w; ++col)
+                out.push_back(canvas.rgb(col, row));
         return out;
     }
     // The value readout under the Threshold control.

@@ -11,6 +11,7 @@
 // screenshot and the edit list, if asked, and exits. Without it the window
 // stays open until it is closed.
 
+#include "editor/panel_canvas.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
 #include "host/processor_driver.h"
@@ -233,55 +234,14 @@ void perform(HWND editor, const EditorHost::Step& s)
     }
 }
 
-bool pngEncoder(CLSID& clsid)
-{
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0)
-        return false;
-    std::vector<uint8_t> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0)
-        {
-            clsid = codecs[i].Clsid;
-            return true;
-        }
-    return false;
-}
-
 // The editor's window as shown on screen, read back from its device context.
 bool screenshot(HWND editor, const std::wstring& path)
 {
+    Hardware::PanelCanvas canvas;
     HDC dc = GetDC(editor);
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = kPanelWidth;
-    bi.bmiHeader.biHeight = -kPanelHeight; // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, kPanelWidth, kPanelHeight, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-
-    bool saved = false;
-    CLSID png;
-    if (bits && pngEncoder(png))
-    {
-        Gdiplus::Bitmap image(kPanelWidth, kPanelHeight, kPanelWidth * 4, PixelFormat32bppRGB,
-                              static_cast<BYTE*>(bits));
-        saved = image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
+    const bool copied = canvas.copyFrom(dc);
     ReleaseDC(editor, dc);
-    return saved;
+    return copied && canvas.savePng(path.c_str());
 }
 
 bool readFile(const std::wstring& path, std::string& text)
