@@ -1,6 +1,7 @@
 #include "editor/mini_editor.h"
 
 #include "editor/input/zones.h"
+#include "editor/skin/panel_layout.h"
 #include "module/module.h"
 #include "params/parameters.h"
 #include "params/presets.h"
@@ -15,8 +16,8 @@ using namespace Steinberg;
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"SundraxEditor_vst3";
-constexpr int kWidth = 900;
-constexpr int kHeight = 500;
+constexpr int kWidth = Hardware::kPanelWidth;
+constexpr int kHeight = Hardware::kPanelHeight;
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr UINT kRepaintPeriodMs = 100;
 

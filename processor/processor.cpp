@@ -274,7 +274,8 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     if (data.numSamples == 0)
     {
         applyDuePoints(table, 0);
-        publishTargets();
+        if (table.count > 0)
+            publishTargets();
         return kResultOk;
     }
     if (data.numSamples > 0)

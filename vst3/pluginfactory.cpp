@@ -1,5 +1,7 @@
 #include "vst3/pluginfactory.h"
 
+#include "vst3/ustring.h"
+
 #include <cstring>
 
 namespace Steinberg {
@@ -20,8 +22,7 @@ template <size_t N>
 void widenField(char16 (&dst)[N], const char8* src, size_t srcSize)
 {
     std::memset(dst, 0, sizeof(dst));
-    for (size_t i = 0; i < N - 1 && i < srcSize && src[i] != 0; ++i)
-        dst[i] = static_cast<char16>(static_cast<int16>(static_cast<signed char>(src[i])));
+    UString(dst, N).fromAscii(src, static_cast<int32>(srcSize));
 }
 
 PClassInfoW toUnicode(const PClassInfo2& in)

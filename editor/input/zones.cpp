@@ -1,18 +1,27 @@
 #include "editor/input/zones.h"
 
+#include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
+#include "params/presets.h"
 
 namespace Panel {
 
 namespace {
+// The zones lie over the painted keys and columns; each key's zone is one
+// pitch wide: its face and the gap to its right, the last key's included.
 constexpr int kAppearanceTop = 44, kAppearanceBottom = 74;
-constexpr int kAppearanceLeft = 600, kAppearanceRight = 863, kAppearancePitch = 88;
-constexpr int kSilverFrom = 776; // the last key ends at the zone's right edge
+constexpr int kAppearanceLeft = static_cast<int>(Hardware::appearanceKeyLeft(0));
+constexpr int kAppearancePitch = static_cast<int>(Hardware::kAppearanceKeyPitch);
+constexpr int kAppearanceRight = static_cast<int>(Hardware::appearanceKeyLeft(3)) - 1;
 constexpr int kPresetTop = 128, kPresetBottom = 157;
-constexpr int kPresetLeft = 40, kPresetRight = 859, kPresetPitch = 164;
+constexpr int kPresetLeft = static_cast<int>(Hardware::presetKeyLeft(0));
+constexpr int kPresetPitch = static_cast<int>(Hardware::kPresetKeyPitch);
+constexpr int kPresetRight = static_cast<int>(Hardware::presetKeyLeft(Mini::kPresetCount)) - 1;
 constexpr int kRockerTop = 396, kRockerBottom = 433, kRockerLeft = 706, kRockerRight = 851;
 constexpr int kChannelTop = 203, kChannelBottom = 369;
-constexpr int kChannelLeft = 40, kChannelWidth = 104, kChannelPitch = 116, kChannelCount = 7;
+constexpr int kChannelWidth = static_cast<int>(Hardware::kColumnWidth);
+constexpr int kChannelCount = Hardware::kColumnCount;
+static_assert(kAppearanceRight == 863 && kPresetRight == 859, "zones follow the keys");
 
 bool within(int v, int lo, int hi)
 {
@@ -26,7 +35,7 @@ int channelAt(int x, int y)
         return -1;
     for (int j = 0; j < kChannelCount; ++j)
     {
-        const int left = kChannelLeft + kChannelPitch * j;
+        const int left = static_cast<int>(Hardware::columnLeft(j));
         if (within(x, left, left + kChannelWidth - 1))
             return j;
     }
@@ -36,7 +45,7 @@ int channelAt(int x, int y)
 Zone hitTest(int x, int y)
 {
     if (within(y, kAppearanceTop, kAppearanceBottom) && within(x, kAppearanceLeft, kAppearanceRight))
-        return {ZoneKind::appearanceKey, x >= kSilverFrom ? 2 : (x - kAppearanceLeft) / kAppearancePitch};
+        return {ZoneKind::appearanceKey, (x - kAppearanceLeft) / kAppearancePitch}; // SILVER from x 776
     if (within(y, kPresetTop, kPresetBottom) && within(x, kPresetLeft, kPresetRight))
         return {ZoneKind::presetKey, (x - kPresetLeft) / kPresetPitch};
     if (within(y, kRockerTop, kRockerBottom) && within(x, kRockerLeft, kRockerRight))

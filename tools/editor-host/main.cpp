@@ -12,6 +12,7 @@
 // stays open until it is closed.
 
 #include "editor/panel_canvas.h"
+#include "editor/skin/panel_layout.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
 #include "host/processor_driver.h"
@@ -33,8 +34,8 @@ using namespace SundraxHost;
 
 namespace {
 
-constexpr int kPanelWidth = 900;
-constexpr int kPanelHeight = 500;
+using Hardware::kPanelHeight;
+using Hardware::kPanelWidth;
 constexpr double kSampleRate = 48000.0;
 constexpr int32 kBlockSize = 480;            // 10 ms
 constexpr UINT kAudioPeriodMs = 10;          // one block per tick
