@@ -38,12 +38,31 @@ struct ReferencePixel
     uint32_t rgb;
 };
 
-// Rail corner with the edge factor, rail middle, light spot, plain panel.
+// Worked out from the surface formulas apart from this code; none of them
+// lies within 0.01 of a truncation step, so the maths library's last bits
+// cannot move them.
 const ReferencePixel referencePixels[] = {
+    // Rail corner with the edge factor, rail middle, light spot, plain panel.
     {0, 0, 0, 0x0A0B0C},     {0, 12, 250, 0x202325},  {0, 320, 15, 0x27353B},
     {0, 450, 250, 0x1D2B31}, {1, 0, 0, 0x000000},     {1, 12, 250, 0x653519},
     {1, 320, 15, 0x3F4536},  {1, 450, 250, 0x373D2E}, {2, 12, 250, 0x202325},
     {2, 320, 15, 0xD4DDE2},  {2, 450, 250, 0xC7D0D5},
+    // The five bottom rows, factors 0.8 down to 0.4: one panel column through
+    // all of them, then panel and rail pixels of each appearance.
+    {0, 450, 495, 0x101B20}, {0, 450, 496, 0x0E181C}, {0, 450, 497, 0x0B1317},
+    {0, 450, 498, 0x091013}, {0, 450, 499, 0x080D10}, {0, 12, 499, 0x0C0E0E},
+    {0, 887, 497, 0x131516}, {1, 320, 499, 0x131610}, {1, 600, 496, 0x202419},
+    {1, 12, 498, 0x2E180B},  {2, 600, 499, 0x484B4D}, {2, 200, 497, 0x6B7073},
+    {2, 880, 495, 0x16181A},
+    // VINTAGE cheeks fade over four pixels on both sides of each rail: black
+    // at the outer columns, then a quarter, a half, three quarters, full.
+    {1, 1, 250, 0x170C06},   {1, 2, 250, 0x3C2010},   {1, 3, 250, 0x462411},
+    {1, 4, 250, 0x502913},   {1, 21, 250, 0x4F2A14},  {1, 22, 250, 0x2C170A},
+    {1, 23, 250, 0x1D1007},  {1, 24, 250, 0x000000},  {1, 875, 250, 0x000000},
+    {1, 876, 120, 0x150B05}, {1, 877, 120, 0x2B160A}, {1, 878, 120, 0x5D3218},
+    {1, 896, 380, 0x512B14}, {1, 897, 380, 0x2D180B}, {1, 898, 380, 0x1F1008},
+    // Fade and bottom edge together.
+    {1, 2, 497, 0x1F1007},   {1, 897, 499, 0x150B05},
 };
 
 TEST(Background, ReferencePixelsOfEachAppearance)

@@ -13,6 +13,29 @@ void copyValues(const Preset& p, double (&v)[kParamCount])
     std::memcpy(v, p.values, sizeof v);
 }
 
+// The five rows as published for the preset keys, written out here once so
+// that a slip in the table fails: every other test reads the table itself.
+TEST(Presets, RowsAreThePublishedOnes)
+{
+    const struct
+    {
+        const char* label;
+        double values[kParamCount];
+    } published[kPresetCount] = {
+        {"01  SUNDRAX", {0.48, 0.65, 0.45, 0.2, 0.0, 0.0, 0.7142857142857143, 0.0}},
+        {"02  OCTAVE", {0.48, 0.0, 1.0, 0.0, 0.0, 0.0, 0.7142857142857143, 0.0}},
+        {"03  DEEP", {0.48, 0.0, 0.0, 0.8, 0.4, 0.2, 0.7142857142857143, 0.0}},
+        {"04  FUZZ", {0.48, 1.0, 0.0, 0.0, 0.0, 0.0, 0.7142857142857143, 0.0}},
+        {"05  STAIRCASE", {0.48, 0.5, 0.5, 0.5, 0.5, 0.5, 0.7142857142857143, 0.0}},
+    };
+    for (int i = 0; i < kPresetCount; ++i)
+    {
+        EXPECT_STREQ(presets[i].label, published[i].label) << "preset " << i;
+        for (uint32_t id = 0; id < kParamCount; ++id)
+            EXPECT_EQ(presets[i].values[id], published[i].values[id]) << published[i].label << ", id " << id;
+    }
+}
+
 TEST(Presets, FirstPresetIsTheDefaultColumn)
 {
     for (uint32_t i = 0; i < kParamCount; ++i)
