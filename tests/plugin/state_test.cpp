@@ -154,6 +154,37 @@ TEST(State, ControllerRecordRefusalsKeepTheAppearance)
     EXPECT_EQ(c->getState(nullptr), kInvalidArgument);
 }
 
+// Loading a project is not an edit: the controller takes the processor's
+// record and its own without a word to the host's component handler, whether
+// the record is taken or refused.
+TEST(State, ControllerLoadsReportNothingToTheHost)
+{
+    auto effect = loadEffect();
+    ASSERT_TRUE(effect);
+    IEditController* c = effect->controller();
+    auto handler = IPtr<SundraxHost::RecordingComponentHandler>::adopt(new SundraxHost::RecordingComponentHandler);
+    ASSERT_EQ(c->setComponentHandler(handler.get()), kResultOk);
+    handler->addRef();
+    EXPECT_GE(handler->release(), 2u) << "the controller keeps the handler";
+
+    const std::vector<double> values = {0.9, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 1.0};
+    EXPECT_EQ(c->setComponentState(streamOf(processorRecord(values)).get()), kResultOk);
+    EXPECT_EQ(controllerValues(c), values);
+    EXPECT_EQ(c->setComponentState(streamOf(processorRecord({0.5, 0.5, 0.5, 0.5, 0.5, 2.0, 0.5, 0.0})).get()),
+              kResultFalse);
+
+    EXPECT_EQ(c->setState(streamOf(controllerRecord(2)).get()), kResultOk);
+    EXPECT_EQ(saveController(c), controllerRecord(2));
+    EXPECT_EQ(c->setState(streamOf(controllerRecord(5)).get()), kResultFalse);
+    EXPECT_EQ(c->setState(streamOf().get()), kResultOk);
+
+    std::string calls;
+    for (const auto& e : handler->events)
+        calls += " " + SundraxHost::describe(e);
+    EXPECT_TRUE(handler->events.empty()) << "the handler was called:" << calls;
+    EXPECT_EQ(c->setComponentHandler(nullptr), kResultOk);
+}
+
 TEST(State, StreamsThatTakeTooLittleFail)
 {
     auto effect = loadEffect();

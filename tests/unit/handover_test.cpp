@@ -148,11 +148,8 @@ TEST(StateHandOver, ProcessorAdoptsWholeStatesFromAnotherThread)
 namespace {
 
 // A host may save the project (getState, user-interface thread) while it
-// loads states on another thread and the audio thread processes.
-// Disabled while it fails now and then: when a load is being published,
-// getState falls back to the per-value copy of the targets, which the audio
-// thread may be rewriting with the previously loaded set at that moment.
-// Run it with --gtest_also_run_disabled_tests --gtest_repeat=20.
+// loads states on another thread and the audio thread processes. Every save
+// must succeed and write one whole loaded set, never values of two loads.
 TEST(StateHandOver, GetStateOnAThirdThreadReportsWholeSets)
 {
     Plugin p;
@@ -171,20 +168,25 @@ TEST(StateHandOver, GetStateOnAThirdThreadReportsWholeSets)
         while (!stop.load())
             block.run(p.audio.get());
     });
-    int mixed = 0;
+    int failed = 0, mixed = 0;
     for (int i = 0; i < 200000; ++i)
     {
-        const Values t = p.targets();
+        auto stream = streamOf({});
+        if (p.component->getState(stream.get()) != kResultOk || stream->bytes().size() != 72)
+        {
+            ++failed;
+            continue;
+        }
+        const Values t = decodeValues(stream->bytes());
+        bool whole = t[0] == 0.25 || t[0] == 0.75;
         for (double v : t)
-            if (v != t[0])
-            {
-                ++mixed;
-                break;
-            }
+            whole = whole && v == t[0];
+        mixed += !whole;
     }
     stop.store(true);
     loader.join();
     audio.join();
+    EXPECT_EQ(failed, 0) << "getState failed or wrote a short record";
     EXPECT_EQ(mixed, 0);
 }
 
