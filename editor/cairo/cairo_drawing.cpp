@@ -100,11 +100,35 @@ const CairoFace& CairoFonts::face(const wchar_t* name, int weight) const
     return faces[family][weight >= kFontWeightBold ? 1 : 0];
 }
 
-CairoDrawing::CairoDrawing(cairo_t* context, const CairoFonts& fontFaces)
-    : cr(context), fonts(fontFaces)
+CairoLayers::~CairoLayers()
 {
-    cairo_save(cr);
-    cairo_translate(cr, kHalfPixel, kHalfPixel);
+    for (Layer& l : layers)
+        cairo_surface_destroy(l.surface);
+}
+
+cairo_surface_t* CairoLayers::find(const GroupKey& key, double fx, double fy) const
+{
+    for (const Layer& l : layers)
+        if (l.key == key && l.fx == fx && l.fy == fy)
+            return l.surface;
+    return nullptr;
+}
+
+void CairoLayers::keep(const GroupKey& key, double fx, double fy, cairo_surface_t* layer)
+{
+    if (layers.size() == CairoLayers::kCapacity)
+    {
+        cairo_surface_destroy(layers.front().surface);
+        layers.erase(layers.begin());
+    }
+    layers.push_back({key, fx, fy, layer});
+}
+
+namespace {
+
+// The drawing state every shape relies on, on a fresh or saved context.
+void prepare(cairo_t* cr)
+{
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -112,9 +136,97 @@ CairoDrawing::CairoDrawing(cairo_t* context, const CairoFonts& fontFaces)
     cairo_new_path(cr);
 }
 
+// Room around a group's extent for anti-aliased edges.
+constexpr int kLayerMargin = 2;
+
+} // namespace
+
+CairoDrawing::CairoDrawing(cairo_t* context, const CairoFonts& fontFaces, CairoLayers* groupLayers)
+    : target(context), cr(context), fonts(fontFaces), layers(groupLayers)
+{
+    cairo_save(cr);
+    cairo_translate(cr, kHalfPixel, kHalfPixel);
+    prepare(cr);
+}
+
 CairoDrawing::~CairoDrawing()
 {
-    cairo_restore(cr);
+    if (recording)
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(recording);
+    }
+    cairo_restore(target);
+}
+
+// Copies a layer's pixels 1:1 to the whole pixel (x, y) of the panel.
+void CairoDrawing::copyLayer(cairo_surface_t* layer, int x, int y)
+{
+    cairo_save(target);
+    cairo_translate(target, -kHalfPixel, -kHalfPixel);
+    cairo_set_source_surface(target, layer, x, y);
+    cairo_rectangle(target, x, y, cairo_image_surface_get_width(layer),
+                    cairo_image_surface_get_height(layer));
+    cairo_fill(target);
+    cairo_restore(target);
+}
+
+// A group is kept only where its pixels can be copied exactly: with layers
+// to keep it in, and on a context moved by whole pixels at most.
+void CairoDrawing::beginGroup(GroupKey key, PanelRect extent)
+{
+    if (!layers || recording || reusing || !finite(extent))
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(target, &m);
+    const bool wholePixels = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 &&
+                             m.x0 - kHalfPixel == std::floor(m.x0 - kHalfPixel) &&
+                             m.y0 - kHalfPixel == std::floor(m.y0 - kHalfPixel);
+    if (!wholePixels)
+        return;
+
+    const double left = std::floor(extent.x), top = std::floor(extent.y);
+    groupKey = key;
+    groupFx = extent.x - left;
+    groupFy = extent.y - top;
+    groupX = static_cast<int>(left) - kLayerMargin;
+    groupY = static_cast<int>(top) - kLayerMargin;
+    if (cairo_surface_t* kept = layers->find(key, groupFx, groupFy))
+    {
+        copyLayer(kept, groupX, groupY);
+        reusing = true;
+        return;
+    }
+
+    const int width = static_cast<int>(std::ceil(extent.x + extent.w)) + kLayerMargin - groupX;
+    const int height = static_cast<int>(std::ceil(extent.y + extent.h)) + kLayerMargin - groupY;
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(layer);
+        return;
+    }
+    recording = layer;
+    cr = cairo_create(layer);
+    cairo_translate(cr, kHalfPixel - groupX, kHalfPixel - groupY);
+    prepare(cr);
+}
+
+void CairoDrawing::endGroup()
+{
+    if (reusing)
+    {
+        reusing = false;
+        return;
+    }
+    if (!recording)
+        return;
+    cairo_destroy(cr);
+    cr = target;
+    cairo_surface_flush(recording);
+    copyLayer(recording, groupX, groupY);
+    layers->keep(groupKey, groupFx, groupFy, recording);
+    recording = nullptr;
 }
 
 void CairoDrawing::stroke(uint32_t argb, float width)
@@ -160,7 +272,7 @@ bool CairoDrawing::ellipsePath(PanelRect box)
 
 void CairoDrawing::line(uint32_t argb, float width, PanelPoint a, PanelPoint b)
 {
-    if (!finite(a) || !finite(b))
+    if (!drawing() || !finite(a) || !finite(b))
         return;
     cairo_move_to(cr, a.x, a.y);
     cairo_line_to(cr, b.x, b.y);
@@ -169,7 +281,7 @@ void CairoDrawing::line(uint32_t argb, float width, PanelPoint a, PanelPoint b)
 
 void CairoDrawing::fillRect(uint32_t argb, PanelRect r)
 {
-    if (!finite(r))
+    if (!drawing() || !finite(r))
         return;
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     setColour(cr, argb);
@@ -178,7 +290,7 @@ void CairoDrawing::fillRect(uint32_t argb, PanelRect r)
 
 void CairoDrawing::fillRect(Gradient colours, PanelPoint from, PanelPoint to, PanelRect r)
 {
-    if (!finite(r) || !finite(from) || !finite(to))
+    if (!drawing() || !finite(r) || !finite(from) || !finite(to))
         return;
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     fillWith(colours, from, to);
@@ -186,7 +298,7 @@ void CairoDrawing::fillRect(Gradient colours, PanelPoint from, PanelPoint to, Pa
 
 void CairoDrawing::fillEllipse(uint32_t argb, PanelRect box)
 {
-    if (!ellipsePath(box))
+    if (!drawing() || !ellipsePath(box))
         return;
     setColour(cr, argb);
     cairo_fill(cr);
@@ -194,14 +306,14 @@ void CairoDrawing::fillEllipse(uint32_t argb, PanelRect box)
 
 void CairoDrawing::fillEllipse(Gradient colours, PanelPoint from, PanelPoint to, PanelRect box)
 {
-    if (!finite(from) || !finite(to) || !ellipsePath(box))
+    if (!drawing() || !finite(from) || !finite(to) || !ellipsePath(box))
         return;
     fillWith(colours, from, to);
 }
 
 void CairoDrawing::drawEllipse(uint32_t argb, float width, PanelRect box)
 {
-    if (!ellipsePath(box))
+    if (!drawing() || !ellipsePath(box))
         return;
     stroke(argb, width);
 }
@@ -221,7 +333,7 @@ void CairoDrawing::heldLine(PanelPoint a, PanelPoint b)
 
 void CairoDrawing::heldArc(PanelRect box, float startDegrees, float sweepDegrees)
 {
-    if (!penHeld || !finite(box) || !(box.w > 0.0f) || !std::isfinite(startDegrees) ||
+    if (!drawing() || !penHeld || !finite(box) || !(box.w > 0.0f) || !std::isfinite(startDegrees) ||
         !std::isfinite(sweepDegrees))
         return;
     const double start = radiansOf(startDegrees), end = radiansOf(startDegrees + sweepDegrees);
@@ -251,7 +363,7 @@ void CairoDrawing::lettering(const wchar_t* text, const wchar_t* face, int size,
     utf16ToUtf8(text, utf8);
     // A font of no size would leave the context in an error state and stop
     // the rest of the panel.
-    if (utf8[0] == 0 || size <= 0 || box.right <= box.left || box.bottom <= box.top)
+    if (!drawing() || utf8[0] == 0 || size <= 0 || box.right <= box.left || box.bottom <= box.top)
         return;
 
     cairo_save(cr);

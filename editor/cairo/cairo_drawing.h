@@ -15,6 +15,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace Hardware {
 
 // A font face with its design ascent and descent per pixel of size.
@@ -48,11 +51,39 @@ private:
     cairo_font_options_t* fontOptions = nullptr;
 };
 
+// The pixels of drawn groups (see Drawing::beginGroup), kept by a painter
+// from one paint to the next: a few, one per key and fraction of a pixel.
+class CairoLayers
+{
+public:
+    CairoLayers() = default;
+    ~CairoLayers();
+    CairoLayers(const CairoLayers&) = delete;
+    CairoLayers& operator=(const CairoLayers&) = delete;
+
+    // The layer drawn for `key` at the fraction (fx, fy) of a pixel; null if none.
+    cairo_surface_t* find(const GroupKey& key, double fx, double fy) const;
+    // Keeps `layer` (taking over its reference), dropping the oldest when full.
+    void keep(const GroupKey& key, double fx, double fy, cairo_surface_t* layer);
+
+private:
+    static constexpr std::size_t kCapacity = 8;
+    struct Layer
+    {
+        GroupKey key;
+        double fx;
+        double fy;
+        cairo_surface_t* surface;
+    };
+    std::vector<Layer> layers;
+};
+
 class CairoDrawing final : public Drawing
 {
 public:
     // Draws on `cr` until destroyed; the context's state is restored then.
-    CairoDrawing(cairo_t* cr, const CairoFonts& fonts);
+    // With `layers`, groups are drawn once and their pixels reused.
+    CairoDrawing(cairo_t* cr, const CairoFonts& fonts, CairoLayers* layers = nullptr);
     ~CairoDrawing() override;
     CairoDrawing(const CairoDrawing&) = delete;
     CairoDrawing& operator=(const CairoDrawing&) = delete;
@@ -69,14 +100,31 @@ public:
     void releasePen() override;
     void lettering(const wchar_t* text, const wchar_t* face, int size, int weight, uint32_t argb,
                    TextBox box, unsigned flags) override;
+    void beginGroup(GroupKey key, PanelRect extent) override;
+    void endGroup() override;
 
 private:
     void stroke(uint32_t argb, float width);
     void fillWith(Gradient colours, PanelPoint from, PanelPoint to);
     bool ellipsePath(PanelRect box);
+    void copyLayer(cairo_surface_t* layer, int x, int y);
+    bool drawing() const { return !reusing; }
 
-    cairo_t* cr;
+    cairo_t* target;               // the context the panel is drawn on
+    cairo_t* cr;                   // where shapes go now: `target`, or a group's layer
     const CairoFonts& fonts;
+    CairoLayers* layers;
+
+    // The group under way: its key, its place in whole pixels and fraction,
+    // and whether its pixels are being drawn into a new layer or were copied.
+    GroupKey groupKey{};
+    int groupX = 0;
+    int groupY = 0;
+    double groupFx = 0.0;
+    double groupFy = 0.0;
+    cairo_surface_t* recording = nullptr;
+    bool reusing = false;
+
     bool penHeld = false;
     uint32_t heldColour = 0;
     float heldWidth = 0.0f;

@@ -51,7 +51,7 @@ void CairoSkin::paint(cairo_t* cr, int appearance, const double (&values)[8])
     }
     cairo_restore(cr);
 
-    CairoDrawing d(cr, fonts);
+    CairoDrawing d(cr, fonts, &layers);
     paintPanel(d, appearance, values);
 }
 

@@ -3,7 +3,8 @@
 // same panel as the Windows painter (the same surface, drawing list,
 // geometry and colours), drawn with Cairo. It caches the procedural surface
 // of the current appearance as an image surface and draws the whole panel
-// over it on every paint.
+// over it on every paint; the parts of the knobs that do not move are drawn
+// once and copied.
 
 #include "editor/cairo/cairo_drawing.h"
 
@@ -43,6 +44,7 @@ private:
     std::vector<uint32_t> pixels;
     cairo_surface_t* surface = nullptr;
     CairoFonts fonts;
+    CairoLayers layers;            // the knobs' fixed parts, drawn once per look
 };
 
 } // namespace Hardware

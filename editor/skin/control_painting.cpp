@@ -9,6 +9,8 @@ namespace Hardware {
 
 namespace {
 
+constexpr uint32_t kKnobGroup = 1;
+
 // Line along `radians` from radius r1 to radius r2 about (px, py).
 void radial(Drawing& d, uint32_t argb, float width, float px, float py, double r1, double r2,
             double radians)
@@ -22,6 +24,12 @@ void paintKnob(Drawing& d, float cx, float cy, double value, int appearance, uin
                uint32_t pointer)
 {
     const KnobColours kc = knobColoursOf(appearance);
+
+    // Everything but the pointer looks the same at every value and every
+    // place: one group per appearance and tick colour.
+    d.beginGroup({kKnobGroup, static_cast<uint32_t>(appearance), tick},
+                 {cx - kKnobReachLeft, cy - kKnobReachUp, kKnobReachLeft + kKnobReachRight,
+                  kKnobReachUp + kKnobReachDown});
 
     // The faint scale arc; its pen is held for the whole knob.
     d.holdPen((tick & 0x00FFFFFFu) | 0x4B000000u, 0.7f);
@@ -58,6 +66,7 @@ void paintKnob(Drawing& d, float cx, float cy, double value, int appearance, uin
         const float rf = static_cast<float>(r);
         d.drawEllipse(kc.rings, 0.6f, {cx - rf, cy - 1.0f - rf, 2.0f * rf, 2.0f * rf});
     }
+    d.endGroup();
 
     const double angle = radiansOf(pointerDegrees(value));
     radial(d, 0x91000000, 4.0f, cx + 1.0f, cy + 1.0f, 12.0, 25.0, angle);

@@ -31,6 +31,17 @@ struct PanelRect
     float h;
 };
 
+// What a reusable group of shapes looks like: two groups with equal keys
+// draw the same pixels, moved by the offset between their extents.
+struct GroupKey
+{
+    uint32_t kind;
+    uint32_t a;
+    uint32_t b;
+
+    bool operator==(const GroupKey& o) const { return kind == o.kind && a == o.a && b == o.b; }
+};
+
 class Drawing
 {
 public:
@@ -60,6 +71,15 @@ public:
     // is ignored (text is opaque).
     virtual void lettering(const wchar_t* text, const wchar_t* face, int size, int weight,
                            uint32_t argb, TextBox box, unsigned flags) = 0;
+
+    // Not drawing calls: they mark the calls in between as a group whose
+    // pixels depend only on `key` and lie within `extent`, such as a knob
+    // without its pointer. A painter may draw a group once and copy its
+    // pixels wherever an equal group comes again at the same fraction of a
+    // pixel; the calls of the group are made all the same. Groups do not
+    // nest. By default nothing is kept.
+    virtual void beginGroup(GroupKey, PanelRect /*extent*/) {}
+    virtual void endGroup() {}
 };
 
 // Rectangle with a vertical gradient over its own height.
