@@ -77,6 +77,9 @@ public:
             d.heldArc(box, start, sweep);
     }
     void releasePen() override { d.releasePen(); }
+    void holdBrush(Gradient, PanelPoint, PanelPoint) override {}
+    void heldFillEllipse(PanelRect box) override { drawEllipse(0, 0.0f, box); }
+    void releaseBrush() override {}
     void lettering(const wchar_t*, const wchar_t*, int, int, uint32_t, TextBox box, unsigned) override
     {
         if (edges)
