@@ -114,16 +114,17 @@ TEST(CairoPanel, SurfaceIsExactWhereverNothingIsDrawn)
     }
 }
 
-// The knob's fixed parts are drawn once and copied to the other knobs and
-// later paints. The copies must land where drawing them would: the panel
-// equals the drawing list drawn shape by shape, but for the rounding of the
-// layer (a few levels where the faint shadow discs overlap).
-TEST(CairoPanel, KeptKnobPartsMatchDrawingEachKnob)
+// The fixed parts of the knobs and faders are drawn once and copied to the
+// other controls and later paints. The copies must land where drawing them
+// would: the panel equals the drawing list drawn shape by shape, but for the
+// rounding of the layer (a few levels where the knobs' faint shadow discs
+// overlap).
+TEST(CairoPanel, KeptControlPartsMatchDrawingEachControl)
 {
     constexpr int kRoundingLevels = 4;
     double values[Mini::kParamCount];
     defaults(values);
-    for (int appearance : {0, 1})
+    for (int appearance : {0, 1, 2})
     {
         CairoPainter painter;
         painter.paint(appearance, values);          // draws the group, then copies it
