@@ -51,7 +51,11 @@ bool inRange(PanelRect r)
 
 CairoFonts::CairoFonts()
 {
-    const char* const families[2] = {"Arial", "Liberation Mono"};
+    // The sans face goes to fontconfig by its own name; the mono face by the
+    // name of its metric-compatible stand-in, which fontconfig does not alias.
+    char sans[kUtf8Capacity];
+    utf16ToUtf8(kSansFace, sans);
+    const char* const families[2] = {sans, "Liberation Mono"};
     for (int f = 0; f < 2; ++f)
         for (int bold = 0; bold < 2; ++bold)
         {
