@@ -67,6 +67,14 @@ inline uint32_t argbOf(Rgb c)
            static_cast<uint32_t>(c.blue);
 }
 
+// Everything a knob draws about its centre lies within this box, moved to
+// the centre: the scale (radius 46) and the drop shadow (radius 43 about a
+// point 2 right of and 5 below the centre).
+constexpr float kKnobReachLeft = 47.0f;
+constexpr float kKnobReachUp = 47.0f;
+constexpr float kKnobReachRight = 47.0f;
+constexpr float kKnobReachDown = 49.0f;
+
 // End point of the diagonal gradient over a round part's bounding box at
 // (left, top): the bottom edge, 70 % of the way across. The start point is
 // the box's top-left corner.
@@ -77,6 +85,12 @@ inline PanelPoint roundGradientEnd(float left, float top, float width, float hei
 
 constexpr float kFaderTravel = 86.0f;          // pixels from value 0 to value 1
 constexpr int kFaderTickCount = 11;            // ten steps of 8.6 px
+
+// The fader's back plate, which holds its scale and slot, about the top of
+// the travel: 34 px to each side, from 11 px above to 99 px below.
+constexpr float kFaderPlateSide = 34.0f;
+constexpr float kFaderPlateAbove = 11.0f;
+constexpr float kFaderPlateBelow = 99.0f;
 
 // Centre line of the fader cap for the travel starting at `top`: top + 86 at
 // value 0, top at value 1. Single precision, not clamped.
