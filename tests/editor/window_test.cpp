@@ -6,6 +6,8 @@
 //
 // Needs an X display under Wine (the windows are real).
 
+#include "tests/editor/edit_expectations.h"
+
 #include "editor/panel_canvas.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
@@ -27,43 +29,14 @@
 #include <vector>
 
 using namespace SundraxHost;
+using namespace EditorTests;
 
 namespace {
 
 constexpr wchar_t kEditorClass[] = L"SundraxEditor_vst3";
 constexpr int kWidth = 900;
 constexpr int kHeight = 500;
-constexpr double kKnobStep = 0.006;
-constexpr double kFineStep = 0.0005;
-constexpr double kFaderStep = 1.0 / 86.0;
-constexpr double kOutputDefault = 0.7142857142857143; // 5/7, -6 dB
-
-// Compares edits by kind and id exactly and values to 1e-12 (the expected
-// values here are written as the arithmetic a reader checks by hand).
-void expectEvents(const std::vector<EditEvent>& actual, const std::vector<EditEvent>& expected)
-{
-    bool same = actual.size() == expected.size();
-    for (size_t i = 0; same && i < actual.size(); ++i)
-        same = actual[i].kind == expected[i].kind && actual[i].id == expected[i].id &&
-               std::fabs(actual[i].value - expected[i].value) <= 1e-12;
-    std::string a, e;
-    for (const EditEvent& x : actual)
-        a += "  " + describe(x) + "\n";
-    for (const EditEvent& x : expected)
-        e += "  " + describe(x) + "\n";
-    EXPECT_TRUE(same) << "recorded:\n" << a << "expected:\n" << e;
-}
-
-EditEvent begin(ParamID id) { return {EditEvent::begin, id, 0.0}; }
-EditEvent perform(ParamID id, double v) { return {EditEvent::perform, id, v}; }
-EditEvent end(ParamID id) { return {EditEvent::end, id, 0.0}; }
-EditEvent dirty() { return {EditEvent::dirty, 0, 1.0}; }
-
-std::vector<EditEvent> oneEdit(ParamID id, double v)
-{
-    return {begin(id), perform(id, v), end(id)};
-}
-
+constexpr DWORD kPatienceMs = 20000; // deadline for what must happen
 // Parent windows count the wheel messages that reach them.
 int parentWheelMessages = 0;
 
@@ -165,26 +138,53 @@ protected:
 
     HWND child(size_t parent = 0) const { return FindWindowExW(parents[parent], nullptr, kEditorClass, nullptr); }
 
-    // Dispatches messages for `ms` milliseconds and until the queue is empty,
-    // so that no paint is left pending. Returns the editor paints seen.
-    int pump(int ms, HWND editor = nullptr)
+    // Dispatches messages until `done` holds (checked before each message)
+    // or `ms` milliseconds have passed. The deadline holds even when the
+    // queue never empties: under Wine one paint takes longer than the 100 ms
+    // timer, so a tick is always waiting by the time a paint ends.
+    bool pumpUntil(const std::function<bool()>& done, DWORD ms = kPatienceMs)
     {
-        int paints = 0;
-        const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+        const DWORD start = GetTickCount();
         for (;;)
         {
+            if (done && done())
+                return true;
+            if (GetTickCount() - start >= ms)
+                return false;
             MSG m;
-            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
             {
-                if (m.message == WM_PAINT && editor != nullptr && m.hwnd == editor)
-                    ++paints;
-                TranslateMessage(&m);
-                DispatchMessageW(&m);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+                continue;
             }
-            if (static_cast<LONG>(GetTickCount() - until) >= 0)
-                return paints;
-            Sleep(2);
+            if (m.hwnd != nullptr && m.hwnd == watched)
+            {
+                if (m.message == WM_PAINT)
+                    ++watchedPaints;
+                if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_LBUTTONDBLCLK)
+                    ++watchedButtons;
+            }
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
         }
+    }
+    // Dispatches messages for `ms` milliseconds; returns the paints of `editor`.
+    int pump(int ms, HWND editor = nullptr)
+    {
+        watch(editor);
+        pumpUntil({}, static_cast<DWORD>(ms));
+        return watchedPaints;
+    }
+    // Dispatches messages until `editor` was painted `count` times.
+    bool pumpUntilPainted(HWND editor, int count)
+    {
+        watch(editor);
+        return pumpUntil([&] { return watchedPaints >= count; });
+    }
+    void watch(HWND editor)
+    {
+        watched = editor;
+        watchedPaints = watchedButtons = 0;
     }
 
     void clear() { handler->events.clear(); }
@@ -224,8 +224,10 @@ protected:
             in[i].type = INPUT_MOUSE;
             in[i].mi.dwFlags = flags[i];
         }
+        watch(child());
         SendInput(4, in, sizeof(INPUT));
-        pump(100);
+        EXPECT_TRUE(pumpUntil([&] { return watchedButtons >= 4; })) << "the four button messages arrive";
+        pump(30);
     }
 
     double value(ParamID id) const { return controller()->getParamNormalized(id); }
@@ -248,24 +250,30 @@ protected:
         clear();
     }
 
-    // Whether `action` leaves the editor needing a paint; the queue is
-    // drained first, so nothing else can have invalidated it.
+    // Whether `action` (sent messages only, no dispatching) leaves the
+    // editor needing a paint; the editor starts with nothing to paint.
     bool invalidates(const std::function<void()>& action)
     {
-        pump(0);
+        ValidateRect(child(), nullptr);
         EXPECT_FALSE(GetUpdateRect(child(), nullptr, FALSE));
         action();
         return GetUpdateRect(child(), nullptr, FALSE) != FALSE;
     }
 
-    // The pixels of a window area as shown on screen.
+    // The pixels of a window area as shown on screen. A failed copy fails the
+    // test (two areas never read would compare equal).
     std::vector<uint32_t> pixels(int x, int y, int w, int h)
     {
         Hardware::PanelCanvas canvas;
         HDC dc = GetDC(child());
-        canvas.copyFrom(dc);
+        const bool copied = canvas.copyFrom(dc);
         ReleaseDC(child(), dc);
         std::vector<uint32_t> out;
+        if (!copied)
+        {
+            ADD_FAILURE() << "the editor's pixels could not be copied";
+            return out;
+        }
         for (int row = y; row < y + h; ++row)
             for (int col = x; col < x + w; ++col)
                 out.push_back(canvas.rgb(col, row));
@@ -279,6 +287,9 @@ protected:
     IPlugView* view = nullptr;
     std::vector<IPlugView*> views;
     std::vector<HWND> parents;
+    HWND watched = nullptr; // the window whose paints and button messages pumpUntil counts
+    int watchedPaints = 0;
+    int watchedButtons = 0;
 };
 
 TEST_F(EditorWindow, ViewIsAFixed900By500ChildWindow)
@@ -614,35 +625,86 @@ TEST_F(EditorWindow, EveryDragEndsWithOneEndEditHoweverItEnds)
     }
 }
 
+// The host destroys its own window first: the editor's window goes with it.
+// The drag under way ends with one endEdit and the editor forgets the dead
+// handle, so the view can be attached again (with or without removed() in
+// between, which is harmless), and a view released without removed() still
+// takes its window class with it.
+TEST_F(EditorWindow, HostDestroysItsWindowFirst)
+{
+    HWND editor = child();
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(GetClassLongPtrW(editor, GCLP_HMODULE));
+    set(2, 0.5);
+    press(324, 250);
+    move(324, 245);
+    DestroyWindow(parents[0]);
+    EXPECT_FALSE(IsWindow(editor));
+    expectEvents(events(), {begin(2), perform(2, 0.5 + 5 * kKnobStep), end(2)});
+    EXPECT_EQ(GetCapture(), nullptr);
+    clear();
+    pump(250);
+
+    // Attached again straight away, as a host that reuses the view does.
+    parents[0] = makeParent(40, 40);
+    ASSERT_EQ(view->attached(parents[0], "HWND"), kResultOk);
+    ASSERT_NE(child(), nullptr);
+    press(706, 396);
+    release(706, 396);
+    expectEvents(events(), oneEdit(Mini::kBypass, 1.0));
+    clear();
+
+    // Destroyed again; removed() afterwards changes nothing.
+    editor = child();
+    DestroyWindow(parents[0]);
+    pump(50);
+    EXPECT_EQ(view->removed(), kResultOk);
+    expectEvents(events(), {});
+    parents[0] = makeParent(40, 40);
+    ASSERT_EQ(view->attached(parents[0], "HWND"), kResultOk);
+    ASSERT_NE(child(), nullptr);
+
+    // Destroyed once more, then released without removed().
+    DestroyWindow(parents[0]);
+    pump(50);
+    views.erase(views.begin());
+    view->release();
+    view = nullptr;
+    expectEvents(events(), {});
+    EXPECT_FALSE(classRegistered(module));
+}
+
 TEST_F(EditorWindow, TimerRepaintsShowHostChangesButPauseDuringADrag)
 {
     const HWND editor = child();
-    EXPECT_GE(pump(500, editor), 2) << "the 100 ms timer repaints while idle";
+    EXPECT_TRUE(pumpUntilPainted(editor, 2)) << "the 100 ms timer repaints while idle";
     const auto before = thresholdReadout();
 
-    // A drag on another control stops the repaints...
+    // A drag on another control stops the repaints (once a paint asked for
+    // before the press is done)...
     press(208, 300);
+    EXPECT_TRUE(pumpUntil([&] { return !GetUpdateRect(editor, nullptr, FALSE); }));
     set(0, 1.0); // the host moves Threshold
     EXPECT_EQ(pump(350, editor), 0);
     EXPECT_EQ(thresholdReadout(), before);
 
     // ...and the release lets the timer show the host's value.
     release(208, 300);
-    EXPECT_GE(pump(500, editor), 2);
+    EXPECT_TRUE(pumpUntilPainted(editor, 2));
     EXPECT_NE(thresholdReadout(), before);
     expectEvents(events(), {begin(1), end(1)});
 }
 
-TEST_F(EditorWindow, HostChangeShowsWithinATimerPeriod)
+// A paint after a host change shows it (the timer asks for one each tick).
+TEST_F(EditorWindow, HostChangeShowsAtTheNextRepaint)
 {
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     const auto before = thresholdReadout();
     set(0, 0.0);
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     const auto after = thresholdReadout();
     EXPECT_NE(after, before);
     set(0, 0.48);
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     EXPECT_EQ(thresholdReadout(), before);
 }
 
@@ -668,7 +730,7 @@ TEST_F(EditorWindow, TwoEditorsWorkSideBySideAndOutliveEachOther)
     view = nullptr;
     EXPECT_TRUE(classRegistered(module));
     const HWND secondWindow = child(1);
-    EXPECT_GE(pump(250, secondWindow), 1);
+    EXPECT_TRUE(pumpUntilPainted(secondWindow, 1));
     press(208, 300, 0, 1);
     release(208, 300, 1);
     expectEvents(events(), {begin(1), end(1)});
