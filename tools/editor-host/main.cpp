@@ -105,23 +105,27 @@ HWND makeHostWindow()
                            nullptr);
 }
 
-// Runs the message loop for `ms` milliseconds; false once the window is closed.
+// Runs the message loop for `ms` milliseconds; false once the window is
+// closed. The deadline holds even when the queue never empties: under Wine a
+// paint takes longer than the editor's 100 ms timer, so a tick is always
+// waiting when a paint ends.
 bool pump(int ms)
 {
-    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    const DWORD start = GetTickCount();
     for (;;)
     {
         MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
         {
             if (m.message == WM_QUIT)
                 return false;
             TranslateMessage(&m);
             DispatchMessageW(&m);
         }
-        if (static_cast<LONG>(GetTickCount() - until) >= 0)
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        if (GetTickCount() - start >= static_cast<DWORD>(ms))
             return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
 
