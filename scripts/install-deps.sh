@@ -6,6 +6,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64 fonts-liberation
   libx11-dev libcairo2-dev libxtst-dev
   xvfb xauth imagemagick xdotool
+  libcairo2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -67,6 +67,14 @@ inline uint32_t argbOf(Rgb c)
            static_cast<uint32_t>(c.blue);
 }
 
+// Everything a knob draws about its centre lies within this box, moved to
+// the centre: the scale (radius 46) and the drop shadow (radius 43 about a
+// point 2 right of and 5 below the centre).
+constexpr float kKnobReachLeft = 47.0f;
+constexpr float kKnobReachUp = 47.0f;
+constexpr float kKnobReachRight = 47.0f;
+constexpr float kKnobReachDown = 49.0f;
+
 // End point of the diagonal gradient over a round part's bounding box at
 // (left, top): the bottom edge, 70 % of the way across. The start point is
 // the box's top-left corner.

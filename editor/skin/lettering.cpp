@@ -68,6 +68,49 @@ void utf8ToUtf16(const char* text, wchar_t (&out)[kTextCapacity])
     out[n] = 0;
 }
 
+void utf16ToUtf8(const wchar_t* text, char (&out)[kUtf8Capacity])
+{
+    int n = 0;
+    const wchar_t* p = text ? text : L"";
+    while (*p)
+    {
+        char32_t cp = static_cast<char32_t>(*p++);
+        if (cp >= 0xD800 && cp <= 0xDBFF && *p >= 0xDC00 && *p <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(*p++) - 0xDC00);
+        else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            cp = kReplacement;
+        char bytes[4];
+        int length;
+        if (cp < 0x80)
+        {
+            bytes[0] = static_cast<char>(cp);
+            length = 1;
+        }
+        else if (cp < 0x800)
+        {
+            bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            length = 2;
+        }
+        else if (cp < 0x10000)
+        {
+            bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            length = 3;
+        }
+        else
+        {
+            bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
+            length = 4;
+        }
+        for (int i = 1; i < length; ++i)
+            bytes[i] = static_cast<char>(0x80 | ((cp >> (6 * (length - 1 - i))) & 0x3F));
+        if (n + length >= kUtf8Capacity)
+            break;
+        for (int i = 0; i < length; ++i)
+            out[n++] = bytes[i];
+    }
+    out[n] = 0;
+}
+
 void readoutText(int j, double value, wchar_t (&out)[kTextCapacity])
 {
     char text[Mini::kValueTextSize] = {};

@@ -1,6 +1,7 @@
 #pragma once
 // Pure parts of the panel's lettering: the GDI rectangle of a text box, the
-// GDI colour of an ARGB colour, the DrawTextW flags and the value readouts.
+// GDI colour of an ARGB colour, the DrawTextW flags, the faces, text
+// encodings and the value readouts.
 
 #include <cstdint>
 
@@ -24,12 +25,18 @@ constexpr uint32_t gdiColour(uint32_t argb)
     return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
 }
 
-// DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, and with DT_CENTER.
+// DrawTextW flags: DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, and with
+// DT_CENTER (the flag that centres the line horizontally).
 constexpr unsigned kTextFlagsLeft = 0x824;
-constexpr unsigned kTextFlagsCentred = 0x825;
+constexpr unsigned kTextFlagCentre = 0x1;
+constexpr unsigned kTextFlagsCentred = kTextFlagsLeft | kTextFlagCentre;
 
 constexpr int kFontWeightNormal = 400;
 constexpr int kFontWeightBold = 700;
+
+// The two faces of the panel's lettering.
+constexpr const wchar_t* kSansFace = L"Arial";
+constexpr const wchar_t* kMonoFace = L"Consolas";
 
 // Readout and label texts are at most 63 UTF-16 units plus the terminator.
 constexpr int kTextCapacity = 64;
@@ -38,6 +45,15 @@ constexpr int kTextCapacity = 64;
 // cuts at a whole character when the buffer is full. A malformed or
 // overlong sequence becomes U+FFFD.
 void utf8ToUtf16(const char* text, wchar_t (&out)[kTextCapacity]);
+
+// Room for any panel text encoded as UTF-8 (the longest, the footer line,
+// takes 79 bytes), with the terminator.
+constexpr int kUtf8Capacity = 256;
+
+// Encodes UTF-16 units stored in wchar_t as UTF-8, always terminated; cuts
+// at a whole character when the buffer is full. A lone surrogate, or a unit
+// beyond U+10FFFF, becomes U+FFFD. A null text gives an empty string.
+void utf16ToUtf8(const wchar_t* text, char (&out)[kUtf8Capacity]);
 
 // Readout of column j (parameter j, 0..6): the host's display text of the
 // value, e.g. "-34.1 dBFS" for Threshold at 0.48. Out-of-range values show

@@ -1,0 +1,406 @@
+#include "editor/cairo/cairo_drawing.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace Hardware {
+
+namespace {
+
+constexpr double kHalfPixel = 0.5;
+
+double channel(uint32_t argb, int shift)
+{
+    return static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
+}
+
+void setColour(cairo_t* cr, uint32_t argb)
+{
+    cairo_set_source_rgba(cr, channel(argb, 16), channel(argb, 8), channel(argb, 0),
+                          channel(argb, 24));
+}
+
+void addStop(cairo_pattern_t* pattern, double offset, uint32_t argb)
+{
+    cairo_pattern_add_color_stop_rgba(pattern, offset, channel(argb, 16), channel(argb, 8),
+                                      channel(argb, 0), channel(argb, 24));
+}
+
+// Cairo takes a non-finite coordinate into its fixed-point path and draws
+// garbage; such a shape (a control at a NaN or infinite value) is skipped,
+// as GDI+ skips it.
+bool finite(PanelPoint p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool finite(PanelRect r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+} // namespace
+
+CairoFonts::CairoFonts()
+{
+    const char* const families[2] = {"Arial", "Liberation Mono"};
+    for (int f = 0; f < 2; ++f)
+        for (int bold = 0; bold < 2; ++bold)
+        {
+            CairoFace& c = faces[f][bold];
+            c.face = cairo_toy_font_face_create(
+                families[f], CAIRO_FONT_SLANT_NORMAL,
+                bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            measure(c.face, c);
+        }
+    // Fixed options, so the lettering does not depend on the desktop's
+    // fontconfig settings: grayscale anti-aliasing, full hinting, whole-pixel
+    // advances (GDI lays text out in whole pixels).
+    fontOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(fontOptions, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_ON);
+}
+
+CairoFonts::~CairoFonts()
+{
+    for (auto& family : faces)
+        for (CairoFace& f : family)
+            cairo_font_face_destroy(f.face);
+    cairo_font_options_destroy(fontOptions);
+}
+
+void CairoFonts::measure(cairo_font_face_t* face, CairoFace& into)
+{
+    // Unhinted metrics scale linearly: measure once at a large size.
+    constexpr double kSize = 256.0;
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, kSize, kSize);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* linear = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(linear, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &size, &identity, linear);
+    cairo_font_extents_t e{};
+    cairo_scaled_font_extents(scaled, &e);
+    cairo_scaled_font_destroy(scaled);
+    cairo_font_options_destroy(linear);
+    into.ascentPerPixel = e.ascent / kSize;
+    into.descentPerPixel = e.descent / kSize;
+}
+
+const CairoFace& CairoFonts::face(const wchar_t* name, int weight) const
+{
+    int family;
+    if (std::wcscmp(name, kSansFace) == 0)
+        family = 0;
+    else if (std::wcscmp(name, kMonoFace) == 0)
+        family = 1;
+    else
+        return none;
+    return faces[family][weight >= kFontWeightBold ? 1 : 0];
+}
+
+CairoLayers::~CairoLayers()
+{
+    for (Layer& l : layers)
+        cairo_surface_destroy(l.surface);
+}
+
+cairo_surface_t* CairoLayers::find(const GroupKey& key, double fx, double fy) const
+{
+    for (const Layer& l : layers)
+        if (l.key == key && l.fx == fx && l.fy == fy)
+            return l.surface;
+    return nullptr;
+}
+
+void CairoLayers::keep(const GroupKey& key, double fx, double fy, cairo_surface_t* layer)
+{
+    if (layers.size() == CairoLayers::kCapacity)
+    {
+        cairo_surface_destroy(layers.front().surface);
+        layers.erase(layers.begin());
+    }
+    layers.push_back({key, fx, fy, layer});
+}
+
+namespace {
+
+// The drawing state every shape relies on, on a fresh or saved context.
+void prepare(cairo_t* cr)
+{
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+}
+
+// Room around a group's extent for anti-aliased edges.
+constexpr int kLayerMargin = 2;
+
+} // namespace
+
+CairoDrawing::CairoDrawing(cairo_t* context, const CairoFonts& fontFaces, CairoLayers* groupLayers)
+    : target(context), cr(context), fonts(fontFaces), layers(groupLayers)
+{
+    cairo_save(cr);
+    cairo_translate(cr, kHalfPixel, kHalfPixel);
+    prepare(cr);
+}
+
+CairoDrawing::~CairoDrawing()
+{
+    if (recording)
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(recording);
+    }
+    cairo_restore(target);
+}
+
+// Copies a layer's pixels 1:1 to the whole pixel (x, y) of the panel.
+void CairoDrawing::copyLayer(cairo_surface_t* layer, int x, int y)
+{
+    cairo_save(target);
+    cairo_translate(target, -kHalfPixel, -kHalfPixel);
+    cairo_set_source_surface(target, layer, x, y);
+    cairo_rectangle(target, x, y, cairo_image_surface_get_width(layer),
+                    cairo_image_surface_get_height(layer));
+    cairo_fill(target);
+    cairo_restore(target);
+}
+
+// A group is kept only where its pixels can be copied exactly: with layers
+// to keep it in, and on a context moved by whole pixels at most.
+void CairoDrawing::beginGroup(GroupKey key, PanelRect extent)
+{
+    if (!layers || recording || reusing || !finite(extent))
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(target, &m);
+    const bool wholePixels = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 &&
+                             m.x0 - kHalfPixel == std::floor(m.x0 - kHalfPixel) &&
+                             m.y0 - kHalfPixel == std::floor(m.y0 - kHalfPixel);
+    if (!wholePixels)
+        return;
+
+    const double left = std::floor(extent.x), top = std::floor(extent.y);
+    groupKey = key;
+    groupFx = extent.x - left;
+    groupFy = extent.y - top;
+    groupX = static_cast<int>(left) - kLayerMargin;
+    groupY = static_cast<int>(top) - kLayerMargin;
+    if (cairo_surface_t* kept = layers->find(key, groupFx, groupFy))
+    {
+        copyLayer(kept, groupX, groupY);
+        reusing = true;
+        return;
+    }
+
+    const int width = static_cast<int>(std::ceil(extent.x + extent.w)) + kLayerMargin - groupX;
+    const int height = static_cast<int>(std::ceil(extent.y + extent.h)) + kLayerMargin - groupY;
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(layer);
+        return;
+    }
+    recording = layer;
+    cr = cairo_create(layer);
+    cairo_translate(cr, kHalfPixel - groupX, kHalfPixel - groupY);
+    prepare(cr);
+}
+
+void CairoDrawing::endGroup()
+{
+    if (reusing)
+    {
+        reusing = false;
+        return;
+    }
+    if (!recording)
+        return;
+    cairo_destroy(cr);
+    cr = target;
+    cairo_surface_flush(recording);
+    copyLayer(recording, groupX, groupY);
+    layers->keep(groupKey, groupFx, groupFy, recording);
+    recording = nullptr;
+}
+
+void CairoDrawing::stroke(uint32_t argb, float width)
+{
+    setColour(cr, argb);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void CairoDrawing::fillWith(Gradient colours, PanelPoint from, PanelPoint to)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+    addStop(pattern, 0.0, colours.from);
+    addStop(pattern, 1.0, colours.to);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+// Path of the ellipse in `box`; false (and no path) for an empty or
+// non-finite box.
+bool CairoDrawing::ellipsePath(PanelRect box)
+{
+    if (!finite(box) || !(box.w > 0.0f) || !(box.h > 0.0f))
+        return false;
+    const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0;
+    if (box.w == box.h)
+    {
+        cairo_arc(cr, cx, cy, box.w / 2.0, 0.0, 2.0 * kPi);
+    }
+    else
+    {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, box.w / 2.0, box.h / 2.0);
+        cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * kPi);
+        cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+    return true;
+}
+
+void CairoDrawing::line(uint32_t argb, float width, PanelPoint a, PanelPoint b)
+{
+    if (!drawing() || !finite(a) || !finite(b))
+        return;
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    stroke(argb, width);
+}
+
+void CairoDrawing::fillRect(uint32_t argb, PanelRect r)
+{
+    if (!drawing() || !finite(r))
+        return;
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    setColour(cr, argb);
+    cairo_fill(cr);
+}
+
+void CairoDrawing::fillRect(Gradient colours, PanelPoint from, PanelPoint to, PanelRect r)
+{
+    if (!drawing() || !finite(r) || !finite(from) || !finite(to))
+        return;
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    fillWith(colours, from, to);
+}
+
+void CairoDrawing::fillEllipse(uint32_t argb, PanelRect box)
+{
+    if (!drawing() || !ellipsePath(box))
+        return;
+    setColour(cr, argb);
+    cairo_fill(cr);
+}
+
+void CairoDrawing::fillEllipse(Gradient colours, PanelPoint from, PanelPoint to, PanelRect box)
+{
+    if (!drawing() || !finite(from) || !finite(to) || !ellipsePath(box))
+        return;
+    fillWith(colours, from, to);
+}
+
+void CairoDrawing::drawEllipse(uint32_t argb, float width, PanelRect box)
+{
+    if (!drawing() || !ellipsePath(box))
+        return;
+    stroke(argb, width);
+}
+
+void CairoDrawing::holdPen(uint32_t argb, float width)
+{
+    penHeld = true;
+    heldColour = argb;
+    heldWidth = width;
+}
+
+void CairoDrawing::heldLine(PanelPoint a, PanelPoint b)
+{
+    if (penHeld)
+        line(heldColour, heldWidth, a, b);
+}
+
+void CairoDrawing::heldArc(PanelRect box, float startDegrees, float sweepDegrees)
+{
+    if (!drawing() || !penHeld || !finite(box) || !(box.w > 0.0f) || !std::isfinite(startDegrees) ||
+        !std::isfinite(sweepDegrees))
+        return;
+    const double start = radiansOf(startDegrees), end = radiansOf(startDegrees + sweepDegrees);
+    const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0, r = box.w / 2.0;
+    if (sweepDegrees >= 0.0f)
+        cairo_arc(cr, cx, cy, r, start, end);
+    else
+        cairo_arc_negative(cr, cx, cy, r, start, end);
+    stroke(heldColour, heldWidth);
+}
+
+void CairoDrawing::releasePen()
+{
+    penHeld = false;
+}
+
+// GDI's single-line DrawTextW in whole pixels. The line's cell is the font's
+// design ascent plus descent, each rounded to whole pixels as GDI's text
+// metrics are; DT_VCENTER puts its top at top + height / 2 - cell / 2 in
+// integers. The line starts at the box's left or, centred, at left +
+// (width - advance) / 2, the advance being the sum of the glyphs' whole-pixel
+// advances. Everything is cut off at the box.
+void CairoDrawing::lettering(const wchar_t* text, const wchar_t* face, int size, int weight,
+                             uint32_t argb, TextBox box, unsigned flags)
+{
+    char utf8[kUtf8Capacity];
+    utf16ToUtf8(text, utf8);
+    // A font of no size would leave the context in an error state and stop
+    // the rest of the panel.
+    if (!drawing() || utf8[0] == 0 || size <= 0 || box.right <= box.left || box.bottom <= box.top)
+        return;
+
+    cairo_save(cr);
+    cairo_translate(cr, -kHalfPixel, -kHalfPixel);   // text sits on whole pixels
+    CairoFace f = fonts.face(face, weight);
+    if (f.face)
+    {
+        cairo_set_font_face(cr, f.face);
+    }
+    else
+    {
+        char family[kUtf8Capacity];
+        utf16ToUtf8(face, family);
+        cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL,
+                               weight >= kFontWeightBold ? CAIRO_FONT_WEIGHT_BOLD
+                                                         : CAIRO_FONT_WEIGHT_NORMAL);
+        CairoFonts::measure(cairo_get_font_face(cr), f);
+    }
+    cairo_set_font_size(cr, size);
+    cairo_set_font_options(cr, fonts.options());
+
+    const int ascent = static_cast<int>(std::lround(size * f.ascentPerPixel));
+    const int descent = static_cast<int>(std::lround(size * f.descentPerPixel));
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8, &extents);
+    const int advance = static_cast<int>(std::lround(extents.x_advance));
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    const int x = (flags & kTextFlagCentre) ? box.left + (width - advance) / 2 : box.left;
+    const int top = box.top + height / 2 - (ascent + descent) / 2;
+
+    cairo_rectangle(cr, box.left, box.top, width, height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, channel(argb, 16), channel(argb, 8), channel(argb, 0));
+    cairo_move_to(cr, x, top + ascent);
+    cairo_show_text(cr, utf8);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+} // namespace Hardware
