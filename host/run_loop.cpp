@@ -73,7 +73,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, int ms)
         Clock::time_point wake = deadline;
         for (const Timer& t : timers)
             wake = std::min(wake, t.due);
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        // Rounded up: a wait cut short would spin until the timer is due.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
 
         // A snapshot: handlers may change the lists while they run.
         const std::vector<Fd> watched = fds;
