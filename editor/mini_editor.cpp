@@ -1,12 +1,12 @@
 #include "editor/mini_editor.h"
 
+#include "editor/panel_view.h"
 #include "editor/skin/panel_layout.h"
 #include "module/module.h"
 #include "params/parameters.h"
 
 #include <windowsx.h>
 
-#include <cstring>
 
 namespace Sundrax {
 
@@ -18,19 +18,11 @@ constexpr int kWidth = Hardware::kPanelWidth;
 constexpr int kHeight = Hardware::kPanelHeight;
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr UINT kRepaintPeriodMs = 100;
-
-ViewRect editorRect()
-{
-    ViewRect r;
-    r.right = kWidth;
-    r.bottom = kHeight;
-    return r;
-}
 } // namespace
 
 MiniEditor::MiniEditor(Controller* controller) : EditorView(controller), input(controller, *this)
 {
-    rect = editorRect();
+    rect = panelViewRect();
 }
 
 MiniEditor::~MiniEditor()
@@ -42,7 +34,7 @@ MiniEditor::~MiniEditor()
 
 tresult PLUGIN_API MiniEditor::isPlatformTypeSupported(FIDString type)
 {
-    return type != nullptr && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
+    return answerPlatformType(type, kPlatformTypeHWND);
 }
 
 tresult PLUGIN_API MiniEditor::attached(void* parent, FIDString type)

@@ -1,5 +1,6 @@
 #include "editor/x11_editor.h"
 
+#include "editor/panel_view.h"
 #include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
 
@@ -8,7 +9,6 @@
 #include <cairo-xlib.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace Sundrax {
 
@@ -74,19 +74,11 @@ private:
 };
 
 ErrorTrap* ErrorTrap::active = nullptr;
-
-ViewRect editorRect()
-{
-    ViewRect r;
-    r.right = kWidth;
-    r.bottom = kHeight;
-    return r;
-}
 } // namespace
 
 X11Editor::X11Editor(Controller* controller) : EditorView(controller), input(controller, *this)
 {
-    rect = editorRect();
+    rect = panelViewRect();
 }
 
 X11Editor::~X11Editor()
@@ -97,7 +89,7 @@ X11Editor::~X11Editor()
 
 tresult PLUGIN_API X11Editor::isPlatformTypeSupported(FIDString type)
 {
-    return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    return answerPlatformType(type, kPlatformTypeX11EmbedWindowID);
 }
 
 tresult PLUGIN_API X11Editor::attached(void* parent, FIDString type)

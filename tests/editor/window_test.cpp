@@ -359,17 +359,7 @@ TEST_F(EditorWindow, AttachRemoveAttachRegistersTheClassAnew)
 // Ten pixels up on Fundamental in each look, with and without Shift.
 TEST_F(EditorWindow, DragStepDependsOnShiftAndAppearance)
 {
-    struct Case
-    {
-        int appearance;
-        bool shift;
-        double step;
-    };
-    const Case cases[] = {
-        {0, false, kKnobStep}, {1, false, kKnobStep}, {2, false, kFaderStep},
-        {0, true, kFineStep},  {1, true, kFineStep},  {2, true, kFineStep},
-    };
-    for (const Case& c : cases)
+    for (const DragStepCase& c : dragStepCases)
     {
         SCOPED_TRACE("appearance " + std::to_string(c.appearance) + (c.shift ? " with Shift" : ""));
         selectAppearance(c.appearance);
@@ -420,18 +410,7 @@ TEST_F(EditorWindow, KnobClampsAtTheBottomAndComesBackUp)
 
 TEST_F(EditorWindow, PressZonesAndTheirEdges)
 {
-    struct Case
-    {
-        int x, y;
-        int drag; // parameter dragged, -1 for none
-    };
-    const Case cases[] = {
-        {150, 250, -1}, {143, 369, 0}, {144, 369, -1}, {40, 203, 0},   {39, 250, -1},  {92, 202, -1},
-        {92, 370, -1},  {156, 203, 1}, {259, 369, 1},  {272, 250, 2},  {491, 250, 3},  {504, 250, 4},
-        {723, 250, 5},  {736, 250, 6}, {839, 369, 6},  {840, 250, -1}, {705, 396, -1}, {852, 433, -1},
-        {500, 30, -1},  {30, 140, -1}, {860, 140, -1}, {599, 50, -1},  {864, 50, -1},  {700, 75, -1},
-    };
-    for (const Case& c : cases)
+    for (const PressCase& c : pressCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         press(c.x, c.y);
@@ -449,13 +428,7 @@ TEST_F(EditorWindow, PressZonesAndTheirEdges)
 
 TEST_F(EditorWindow, AppearanceKeysSetTheLookMarkDirtyAndRepaint)
 {
-    struct Case
-    {
-        int x, y;
-        int look;
-    };
-    const Case cases[] = {{775, 50, 1}, {776, 50, 2}, {863, 74, 2}, {600, 44, 0}, {687, 74, 0}, {688, 44, 1}};
-    for (const Case& c : cases)
+    for (const LookCase& c : lookCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         EXPECT_TRUE(invalidates([&] { press(c.x, c.y); }));
@@ -472,27 +445,13 @@ TEST_F(EditorWindow, AppearanceKeysSetTheLookMarkDirtyAndRepaint)
 
 TEST_F(EditorWindow, PresetKeysApplyTheirRowAsEightEdits)
 {
-    struct Case
-    {
-        int x, y;
-        int preset;
-    };
-    const Case cases[] = {{40, 128, 0}, {203, 157, 0}, {204, 140, 1}, {368, 140, 2},
-                          {532, 140, 3}, {696, 140, 4}, {859, 157, 4}};
-    for (const Case& c : cases)
+    for (const PresetCase& c : presetCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         for (ParamID id = 0; id < 7; ++id)
             set(id, 0.123);
         set(Mini::kBypass, 1.0);
-        std::vector<EditEvent> expected;
-        for (ParamID id = 0; id < 7; ++id)
-        {
-            const auto e = oneEdit(id, Mini::presets[c.preset].values[id]);
-            expected.insert(expected.end(), e.begin(), e.end());
-        }
-        const auto b = oneEdit(Mini::kBypass, 0.0);
-        expected.insert(expected.end(), b.begin(), b.end());
+        const std::vector<EditEvent> expected = presetEdits(c.preset);
 
         EXPECT_TRUE(invalidates([&] { press(c.x, c.y); }));
         release(c.x, c.y);
@@ -506,8 +465,7 @@ TEST_F(EditorWindow, PresetKeysApplyTheirRowAsEightEdits)
 
 TEST_F(EditorWindow, RockerTogglesBypassAroundOneHalf)
 {
-    const double cases[][2] = {{0.5, 0.0}, {0.3, 1.0}, {0.0, 1.0}, {1.0, 0.0}, {0.4999, 1.0}};
-    for (const auto& c : cases)
+    for (const auto& c : rockerCases)
     {
         SCOPED_TRACE("bypass at " + std::to_string(c[0]));
         set(Mini::kBypass, c[0]);
