@@ -393,8 +393,12 @@ TEST_F(X11EditorWindow, RefusedAttachCreatesNothing)
     EXPECT_EQ(other->attached(asParent(spare), "HWND"), kResultFalse);
     EXPECT_EQ(other->attached(asParent(spare), nullptr), kResultFalse);
     EXPECT_EQ(other->attached(nullptr, kPlatform), kResultFalse);
-    // A window id the server does not know: refused, and the process lives on.
+    // A window id the server does not know: refused, and the process lives
+    // on; the error stays with the editor's connection (a host's handler,
+    // often the default one that ends the process, never sees it).
+    const int errors = xErrorCount();
     EXPECT_EQ(other->attached(asParent(0x3FFFFFu), kPlatform), kResultFalse);
+    EXPECT_EQ(xErrorCount(), errors);
     EXPECT_EQ(firstChild(display, spare), 0u);
     EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the fixture's view";
     EXPECT_EQ(loop->timerCount(), 1u);
