@@ -4,7 +4,9 @@
 // makes the message (double-clicks). Every edit reaches a recording
 // component handler, whose calls are checked in order and value.
 //
-// Needs an X display under Wine (the windows are real).
+// Needs an X display under Wine (the windows are real). Every wait has a
+// hard deadline: under Wine a paint can outlast the 100 ms timer, so the
+// message queue may never run empty.
 
 #include "tests/editor/edit_expectations.h"
 
