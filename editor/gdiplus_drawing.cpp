@@ -76,6 +76,22 @@ void GdiplusDrawing::releasePen()
     held.reset();
 }
 
+void GdiplusDrawing::holdBrush(Gradient colours, PanelPoint from, PanelPoint to)
+{
+    heldBrush.emplace(point(from), point(to), colour(colours.from), colour(colours.to));
+}
+
+void GdiplusDrawing::heldFillEllipse(PanelRect box)
+{
+    if (heldBrush)
+        g.FillEllipse(&*heldBrush, box.x, box.y, box.w, box.h);
+}
+
+void GdiplusDrawing::releaseBrush()
+{
+    heldBrush.reset();
+}
+
 // Flush what GDI+ has drawn, borrow its DC, draw with a ClearType font made
 // for this one piece of text, restore the DC and give it back.
 void GdiplusDrawing::lettering(const wchar_t* text, const wchar_t* face, int size, int weight,

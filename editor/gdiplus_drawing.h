@@ -28,12 +28,16 @@ public:
     void heldLine(PanelPoint a, PanelPoint b) override;
     void heldArc(PanelRect box, float startDegrees, float sweepDegrees) override;
     void releasePen() override;
+    void holdBrush(Gradient colours, PanelPoint from, PanelPoint to) override;
+    void heldFillEllipse(PanelRect box) override;
+    void releaseBrush() override;
     void lettering(const wchar_t* text, const wchar_t* face, int size, int weight, uint32_t argb,
                    TextBox box, unsigned flags) override;
 
 private:
     Gdiplus::Graphics& g;
     std::optional<Gdiplus::Pen> held;
+    std::optional<Gdiplus::LinearGradientBrush> heldBrush;
 };
 
 } // namespace Hardware

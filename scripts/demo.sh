@@ -19,6 +19,10 @@ ls -1 out/demo-*.wav | sed 's|^out/|  |'
 if [ -f scripts/panel-pictures.sh ]; then
   bash scripts/panel-pictures.sh build/windows out
 fi
+# The same panel as the Linux editor paints it, from the native build.
+if [ -f scripts/panel-pictures-linux.sh ]; then
+  bash scripts/panel-pictures-linux.sh build/native out
+fi
 # The editor in a window of its own after a short scripted session.
 if [ -f scripts/editor-session.sh ]; then
   bash scripts/editor-session.sh build/windows out

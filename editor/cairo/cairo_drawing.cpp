@@ -26,24 +26,36 @@ void addStop(cairo_pattern_t* pattern, double offset, uint32_t argb)
                                       channel(argb, 0), channel(argb, 24));
 }
 
-// Cairo takes a non-finite coordinate into its fixed-point path and draws
-// garbage; such a shape (a control at a NaN or infinite value) is skipped,
-// as GDI+ skips it.
-bool finite(PanelPoint p)
+// Cairo keeps path coordinates in fixed point (24.8 bits): one that is not
+// finite, or beyond about 8.4 million pixels, comes out as garbage at the
+// panel's edge. A shape with such a coordinate (a control at an enormous or
+// non-finite value) lies wholly off the panel or nowhere, and is skipped.
+constexpr float kFarthest = 1.0e6f;
+
+bool inRange(float v)
 {
-    return std::isfinite(p.x) && std::isfinite(p.y);
+    return std::fabs(v) <= kFarthest;   // false for NaN
 }
 
-bool finite(PanelRect r)
+bool inRange(PanelPoint p)
 {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+    return inRange(p.x) && inRange(p.y);
+}
+
+bool inRange(PanelRect r)
+{
+    return inRange(r.x) && inRange(r.y) && inRange(r.w) && inRange(r.h);
 }
 
 } // namespace
 
 CairoFonts::CairoFonts()
 {
-    const char* const families[2] = {"Arial", "Liberation Mono"};
+    // The sans face goes to fontconfig by its own name; the mono face by the
+    // name of its metric-compatible stand-in, which fontconfig does not alias.
+    char sans[kUtf8Capacity];
+    utf16ToUtf8(kSansFace, sans);
+    const char* const families[2] = {sans, "Liberation Mono"};
     for (int f = 0; f < 2; ++f)
         for (int bold = 0; bold < 2; ++bold)
         {
@@ -175,7 +187,7 @@ void CairoDrawing::copyLayer(cairo_surface_t* layer, int x, int y)
 // to keep it in, and on a context moved by whole pixels at most.
 void CairoDrawing::beginGroup(GroupKey key, PanelRect extent)
 {
-    if (!layers || recording || reusing || !finite(extent))
+    if (!layers || recording || reusing || !inRange(extent))
         return;
     cairo_matrix_t m;
     cairo_get_matrix(target, &m);
@@ -251,7 +263,7 @@ void CairoDrawing::fillWith(Gradient colours, PanelPoint from, PanelPoint to)
 // non-finite box.
 bool CairoDrawing::ellipsePath(PanelRect box)
 {
-    if (!finite(box) || !(box.w > 0.0f) || !(box.h > 0.0f))
+    if (!inRange(box) || !(box.w > 0.0f) || !(box.h > 0.0f))
         return false;
     const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0;
     if (box.w == box.h)
@@ -272,7 +284,7 @@ bool CairoDrawing::ellipsePath(PanelRect box)
 
 void CairoDrawing::line(uint32_t argb, float width, PanelPoint a, PanelPoint b)
 {
-    if (!drawing() || !finite(a) || !finite(b))
+    if (!drawing() || !inRange(a) || !inRange(b))
         return;
     cairo_move_to(cr, a.x, a.y);
     cairo_line_to(cr, b.x, b.y);
@@ -281,7 +293,7 @@ void CairoDrawing::line(uint32_t argb, float width, PanelPoint a, PanelPoint b)
 
 void CairoDrawing::fillRect(uint32_t argb, PanelRect r)
 {
-    if (!drawing() || !finite(r))
+    if (!drawing() || !inRange(r))
         return;
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     setColour(cr, argb);
@@ -290,7 +302,7 @@ void CairoDrawing::fillRect(uint32_t argb, PanelRect r)
 
 void CairoDrawing::fillRect(Gradient colours, PanelPoint from, PanelPoint to, PanelRect r)
 {
-    if (!drawing() || !finite(r) || !finite(from) || !finite(to))
+    if (!drawing() || !inRange(r) || !inRange(from) || !inRange(to))
         return;
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     fillWith(colours, from, to);
@@ -306,7 +318,7 @@ void CairoDrawing::fillEllipse(uint32_t argb, PanelRect box)
 
 void CairoDrawing::fillEllipse(Gradient colours, PanelPoint from, PanelPoint to, PanelRect box)
 {
-    if (!drawing() || !finite(from) || !finite(to) || !ellipsePath(box))
+    if (!drawing() || !inRange(from) || !inRange(to) || !ellipsePath(box))
         return;
     fillWith(colours, from, to);
 }
@@ -333,8 +345,8 @@ void CairoDrawing::heldLine(PanelPoint a, PanelPoint b)
 
 void CairoDrawing::heldArc(PanelRect box, float startDegrees, float sweepDegrees)
 {
-    if (!drawing() || !penHeld || !finite(box) || !(box.w > 0.0f) || !std::isfinite(startDegrees) ||
-        !std::isfinite(sweepDegrees))
+    if (!drawing() || !penHeld || !inRange(box) || !(box.w > 0.0f) ||
+        !std::isfinite(startDegrees) || !std::isfinite(sweepDegrees))
         return;
     const double start = radiansOf(startDegrees), end = radiansOf(startDegrees + sweepDegrees);
     const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0, r = box.w / 2.0;
@@ -348,6 +360,25 @@ void CairoDrawing::heldArc(PanelRect box, float startDegrees, float sweepDegrees
 void CairoDrawing::releasePen()
 {
     penHeld = false;
+}
+
+void CairoDrawing::holdBrush(Gradient colours, PanelPoint from, PanelPoint to)
+{
+    brushHeld = true;
+    brushColours = colours;
+    brushFrom = from;
+    brushTo = to;
+}
+
+void CairoDrawing::heldFillEllipse(PanelRect box)
+{
+    if (brushHeld)
+        fillEllipse(brushColours, brushFrom, brushTo, box);
+}
+
+void CairoDrawing::releaseBrush()
+{
+    brushHeld = false;
 }
 
 // GDI's single-line DrawTextW in whole pixels. The line's cell is the font's

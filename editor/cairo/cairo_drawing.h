@@ -98,6 +98,9 @@ public:
     void heldLine(PanelPoint a, PanelPoint b) override;
     void heldArc(PanelRect box, float startDegrees, float sweepDegrees) override;
     void releasePen() override;
+    void holdBrush(Gradient colours, PanelPoint from, PanelPoint to) override;
+    void heldFillEllipse(PanelRect box) override;
+    void releaseBrush() override;
     void lettering(const wchar_t* text, const wchar_t* face, int size, int weight, uint32_t argb,
                    TextBox box, unsigned flags) override;
     void beginGroup(GroupKey key, PanelRect extent) override;
@@ -125,6 +128,10 @@ private:
     cairo_surface_t* recording = nullptr;
     bool reusing = false;
 
+    bool brushHeld = false;
+    Gradient brushColours{};
+    PanelPoint brushFrom{};
+    PanelPoint brushTo{};
     bool penHeld = false;
     uint32_t heldColour = 0;
     float heldWidth = 0.0f;

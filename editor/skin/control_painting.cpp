@@ -10,6 +10,7 @@ namespace Hardware {
 namespace {
 
 constexpr uint32_t kKnobGroup = 1;
+constexpr uint32_t kFaderGroup = 2;
 
 // Line along `radians` from radius r1 to radius r2 about (px, py).
 void radial(Drawing& d, uint32_t argb, float width, float px, float py, double r1, double r2,
@@ -79,8 +80,12 @@ void paintFader(Drawing& d, float x, float y, double value, uint32_t tick, uint3
 {
     const float pos = faderPosition(y, value);
 
-    d.fillRect({0x50B4BFC5, 0x5AECF1F3}, {x - 34.0f, y - 11.0f}, {x - 34.0f, y + 99.0f},
-               {x - 34.0f, y - 11.0f, 68.0f, 110.0f});
+    // The back plate, the scale and the slot look the same at every value
+    // and every place: one group per tick colour.
+    const PanelRect plate{x - kFaderPlateSide, y - kFaderPlateAbove, 2.0f * kFaderPlateSide,
+                          kFaderPlateAbove + kFaderPlateBelow};
+    d.beginGroup({kFaderGroup, tick, 0}, plate);
+    d.fillRect({0x50B4BFC5, 0x5AECF1F3}, {plate.x, plate.y}, {plate.x, y + kFaderPlateBelow}, plate);
 
     // Each pair of ticks is drawn with one pen.
     for (int i = 0; i < kFaderTickCount; ++i)
@@ -99,6 +104,7 @@ void paintFader(Drawing& d, float x, float y, double value, uint32_t tick, uint3
     d.line(0xFFF3F8FA, 1.3f, {x + 5.0f, y - 5.0f}, {x + 5.0f, y + 91.0f});
     d.fillRect(0xFF0C151A, {x - 3.0f, y - 5.0f, 7.0f, 96.0f});
     d.line(0xFF03080D, 1.0f, {x - 2.0f, y - 4.0f}, {x - 2.0f, y + 90.0f});
+    d.endGroup();
 
     for (int n = 5; n >= 0; --n)
     {

@@ -4,10 +4,11 @@
 // implements it with its own drawing library: GDI+ and GDI text on Windows,
 // Cairo on Linux.
 //
-// The calls are those the GDI+ painter makes, one for one: each shape makes
-// its pen or brush, draws, and drops it, except where a pen is held over
-// several shapes (holdPen). So the Windows implementation issues exactly the
-// GDI+ and GDI calls of the panel's description, in order.
+// The calls are those of a painter written straight against GDI+, one for
+// one: each shape makes its pen or brush, draws, and drops it, except where
+// a pen or a brush is held over several shapes (holdPen, holdBrush). So the
+// Windows implementation makes each GDI+ and GDI call of the panel, in
+// order, with nothing added or left out.
 //
 // Coordinates are panel pixels in single precision, x to the right, y
 // downward, with a pixel's centre at whole coordinates (as in GDI+). Colours
@@ -63,6 +64,12 @@ public:
     // from the positive x axis.
     virtual void heldArc(PanelRect box, float startDegrees, float sweepDegrees) = 0;
     virtual void releasePen() = 0;
+
+    // Likewise one gradient brush used for several fills: made by holdBrush,
+    // used by heldFillEllipse, dropped by releaseBrush.
+    virtual void holdBrush(Gradient colours, PanelPoint from, PanelPoint to) = 0;
+    virtual void heldFillEllipse(PanelRect box) = 0;
+    virtual void releaseBrush() = 0;
 
     // One line of text in a whole-pixel box, by the rules of GDI's DrawTextW
     // with `flags` (kTextFlagsLeft or kTextFlagsCentred): vertically centred,

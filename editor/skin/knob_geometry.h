@@ -86,6 +86,12 @@ inline PanelPoint roundGradientEnd(float left, float top, float width, float hei
 constexpr float kFaderTravel = 86.0f;          // pixels from value 0 to value 1
 constexpr int kFaderTickCount = 11;            // ten steps of 8.6 px
 
+// The fader's back plate, which holds its scale and slot, about the top of
+// the travel: 34 px to each side, from 11 px above to 99 px below.
+constexpr float kFaderPlateSide = 34.0f;
+constexpr float kFaderPlateAbove = 11.0f;
+constexpr float kFaderPlateBelow = 99.0f;
+
 // Centre line of the fader cap for the travel starting at `top`: top + 86 at
 // value 0, top at value 1. Single precision, not clamped.
 inline float faderPosition(float top, double value)

@@ -19,11 +19,13 @@ void screw(Drawing& d, const Palette& p, float cx, float cy)
         const float r = static_cast<float>(n);
         d.fillEllipse(0x14000000, {cx - r, cy - r + 1.0f, 2.0f * r, 2.0f * r});
     }
-    d.fillEllipse({p.screwLight, p.screwDark}, {cx - 4.5f, cy - 4.5f}, {cx + 1.8f, cy + 4.5f},
-                  {cx - 4.5f, cy - 4.5f, 9.0f, 9.0f});
+    // The head's brush is held until the screw is done.
+    d.holdBrush({p.screwLight, p.screwDark}, {cx - 4.5f, cy - 4.5f}, {cx + 1.8f, cy + 4.5f});
+    d.heldFillEllipse({cx - 4.5f, cy - 4.5f, 9.0f, 9.0f});
     d.drawEllipse(0xFF181D1B, 0.6f, {cx - 4.5f, cy - 4.5f, 9.0f, 9.0f});
     d.line(0xFF101514, 1.4f, {cx - 2.8f, cy + 1.5f}, {cx + 2.8f, cy - 1.5f});
     d.line(0xFFECEBD5, 0.55f, {cx - 2.3f, cy + 2.2f}, {cx + 2.8f, cy - 0.6f});
+    d.releaseBrush();
 }
 
 void titlePlate(Drawing& d, const Palette& p)

@@ -78,6 +78,46 @@ TEST(Utf8, LongTextIsCutAtAWholeCharacter)
     EXPECT_EQ(decoded(pair.c_str()), std::wstring(62, L'x'));
 }
 
+std::string encoded(const std::wstring& utf16)
+{
+    char out[Hardware::kUtf8Capacity];
+    Hardware::utf16ToUtf8(utf16.c_str(), out);
+    return out;
+}
+
+// The Linux painter hands the panel's texts to Cairo as UTF-8.
+TEST(Utf16, EncodesIntoUtf8)
+{
+    EXPECT_EQ(encoded(L"05  STAIRCASE"), "05  STAIRCASE");
+    EXPECT_EQ(encoded(std::wstring{L'a', wchar_t(0x00B7), L'b'}), "a\xC2\xB7" "b");
+    EXPECT_EQ(encoded(std::wstring(1, wchar_t(0x2014))), "\xE2\x80\x94");
+    EXPECT_EQ(encoded(std::wstring{wchar_t(0xD83C), wchar_t(0xDFB8)}), "\xF0\x9F\x8E\xB8");
+    EXPECT_EQ(encoded(L""), "");
+    char out[Hardware::kUtf8Capacity];
+    Hardware::utf16ToUtf8(nullptr, out);
+    EXPECT_STREQ(out, "");
+    // Every text the panel decodes comes back as it was.
+    const char* footer = "FOR \xC2\xB7 \xE2\x80\x94 \xF0\x9F\x8E\xB8";
+    EXPECT_EQ(encoded(decoded(footer)), footer);
+}
+
+TEST(Utf16, LoneSurrogatesBecomeReplacementCharacters)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(encoded(std::wstring{wchar_t(0xD83C), L'x'}), r + "x");     // high, no low
+    EXPECT_EQ(encoded(std::wstring{wchar_t(0xDFB8), L'x'}), r + "x");     // low alone
+    EXPECT_EQ(encoded(std::wstring(1, wchar_t(0xD83C))), r);              // at the terminator
+}
+
+TEST(Utf16, LongTextIsCutAtAWholeCharacter)
+{
+    const int room = Hardware::kUtf8Capacity - 1;
+    EXPECT_EQ(encoded(std::wstring(300, L'x')), std::string(room, 'x'));
+    // One byte short of room for a two-byte character: it is left out.
+    const std::wstring text = std::wstring(room - 1, L'x') + wchar_t(0x00B7);
+    EXPECT_EQ(encoded(text), std::string(room - 1, 'x'));
+}
+
 // The lit key of the preset strip follows Mini::matchedPreset.
 class LitPreset : public ::testing::Test
 {

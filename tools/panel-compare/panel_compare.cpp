@@ -77,6 +77,9 @@ public:
             d.heldArc(box, start, sweep);
     }
     void releasePen() override { d.releasePen(); }
+    void holdBrush(Gradient, PanelPoint, PanelPoint) override {}
+    void heldFillEllipse(PanelRect box) override { drawEllipse(0, 0.0f, box); }
+    void releaseBrush() override {}
     void lettering(const wchar_t*, const wchar_t*, int, int, uint32_t, TextBox box, unsigned) override
     {
         if (edges)
@@ -238,7 +241,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> surface;
     buildBackground(surface, o.appearance);
 
-    Figures surfaceLinux, surfaceWine, interiors, edges, texts;
+    Figures surfaceLinux, surfaceWine, interiors, edges, texts, whole;
     Image figure(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPanelWidth, 3 * kPanelHeight));
     cairo_surface_flush(figure.surface);
     unsigned char* out = cairo_image_surface_get_data(figure.surface);
@@ -252,6 +255,7 @@ int main(int argc, char** argv)
         {
             const uint32_t w = wine.at(x, y) & 0xFFFFFF, l = linux.at(x, y) & 0xFFFFFF;
             const int d = channelDistance(w, l);
+            whole.add(d);
             const bool text = marked(textBoxes, x, y);
             const bool edge = !text && marked(edgeBands, x, y);
             if (text)
@@ -288,6 +292,7 @@ int main(int argc, char** argv)
     interiors.print("interiors");
     edges.print("shape edges");
     texts.print("text boxes");
+    whole.print("whole panel");
     if (!written)
         std::fprintf(stderr, "panel-compare: could not write %s\n", o.output);
     return surfaceLinux.largest == 0 ? 0 : 1;
