@@ -1,14 +1,12 @@
 #include "editor/mini_editor.h"
 
-#include "editor/input/zones.h"
+#include "editor/panel_view.h"
 #include "editor/skin/panel_layout.h"
 #include "module/module.h"
 #include "params/parameters.h"
-#include "params/presets.h"
 
 #include <windowsx.h>
 
-#include <cstring>
 
 namespace Sundrax {
 
@@ -20,30 +18,23 @@ constexpr int kWidth = Hardware::kPanelWidth;
 constexpr int kHeight = Hardware::kPanelHeight;
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr UINT kRepaintPeriodMs = 100;
-
-ViewRect editorRect()
-{
-    ViewRect r;
-    r.right = kWidth;
-    r.bottom = kHeight;
-    return r;
-}
 } // namespace
 
-MiniEditor::MiniEditor(Controller* controller) : EditorView(controller)
+MiniEditor::MiniEditor(Controller* controller) : EditorView(controller), input(controller, *this)
 {
-    rect = editorRect();
+    rect = panelViewRect();
 }
 
 MiniEditor::~MiniEditor()
 {
-    if (window)
+    // Also after the host destroyed its window first: the class goes too.
+    if (window || isAttached())
         removed();
 }
 
 tresult PLUGIN_API MiniEditor::isPlatformTypeSupported(FIDString type)
 {
-    return type != nullptr && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
+    return answerPlatformType(type, kPlatformTypeHWND);
 }
 
 tresult PLUGIN_API MiniEditor::attached(void* parent, FIDString type)
@@ -72,11 +63,12 @@ tresult PLUGIN_API MiniEditor::removed()
     if (window)
     {
         KillTimer(window, kRepaintTimer);
-        endDrag();
+        input.endDrag();
         if (GetCapture() == window)
             ReleaseCapture();
-        DestroyWindow(window);
-        window = nullptr;
+        HWND ours = window;
+        window = nullptr; // our own destruction: WM_DESTROY finds nothing to forget
+        DestroyWindow(ours);
     }
     UnregisterClassW(kWindowClass, ghInst); // fails while another editor's window uses it
     return CPluginView::removed();
@@ -105,55 +97,37 @@ LRESULT MiniEditor::message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // the back buffer covers every pixel
     case WM_TIMER:
-        if (dragParam < 0)
+        if (!input.dragging())
             invalidate();
         return 0;
     case WM_LBUTTONDOWN:
-        press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (input.press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+            SetCapture(hwnd);
         return 0;
     case WM_MOUSEMOVE:
-        if (dragParam >= 0)
-        {
-            // Captured: y may lie outside the window, even negative.
-            const int y = GET_Y_LPARAM(lParam);
-            const double current = controller->getParamNormalized(static_cast<Vst::ParamID>(dragParam));
-            const double v = Panel::dragValue(current, dragLastY, y, (wParam & MK_SHIFT) != 0, owner()->appearance);
-            controller->setParamNormalized(static_cast<Vst::ParamID>(dragParam), v);
-            controller->performEdit(static_cast<Vst::ParamID>(dragParam), v);
-            invalidate();
-            dragLastY = y;
-        }
+        // Captured during a drag: y may lie outside the window, even negative.
+        input.move(GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
         return 0;
     case WM_LBUTTONUP:
-        if (dragParam >= 0)
-        {
-            endDrag();
-            if (GetCapture() == hwnd)
-                ReleaseCapture(); // sends WM_CAPTURECHANGED, which finds no drag
-        }
+        if (input.endDrag() && GetCapture() == hwnd)
+            ReleaseCapture(); // sends WM_CAPTURECHANGED, which finds no drag
         return 0;
     case WM_CAPTURECHANGED:
-        endDrag();
+        input.endDrag();
         return 0;
     case WM_LBUTTONDBLCLK:
-    {
-        const int id = Panel::channelAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (id >= 0)
-            edit(id, Mini::specs[id].defaultNormalized);
+        input.doubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
-    }
     case WM_MOUSEWHEEL:
     {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(hwnd, &at);
-        const int id = Panel::channelAt(at.x, at.y);
-        if (id >= 0)
-        {
-            const double current = controller->getParamNormalized(static_cast<Vst::ParamID>(id));
-            edit(id, Panel::wheelValue(current, GET_WHEEL_DELTA_WPARAM(wParam)));
-        }
+        input.wheel(at.x, at.y, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0; // never passed on to the host
     }
+    case WM_DESTROY:
+        windowDestroyed(hwnd);
+        return 0;
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -179,55 +153,17 @@ void MiniEditor::paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-void MiniEditor::press(int x, int y)
+void MiniEditor::windowDestroyed(HWND hwnd)
 {
-    const Panel::Zone zone = Panel::hitTest(x, y);
-    switch (zone.kind)
-    {
-    case Panel::ZoneKind::appearanceKey:
-        owner()->appearance = zone.index;
-        controller->setDirty(true);
-        invalidate();
-        break;
-    case Panel::ZoneKind::presetKey:
-    {
-        const Mini::Preset& preset = Mini::presets[zone.index];
-        for (int32 id = 0; id < static_cast<int32>(Mini::kBypass); ++id)
-            edit(id, Mini::clampNormalized(preset.values[id]));
-        edit(Mini::kBypass, 0.0);
-        break;
-    }
-    case Panel::ZoneKind::rocker:
-        edit(Mini::kBypass, Panel::rockerValue(controller->getParamNormalized(Mini::kBypass)));
-        break;
-    case Panel::ZoneKind::channel:
-        dragLastY = y;
-        dragParam = zone.index;
-        controller->beginEdit(static_cast<Vst::ParamID>(dragParam));
-        SetCapture(window);
-        break;
-    case Panel::ZoneKind::none:
-        break;
-    }
-}
-
-void MiniEditor::edit(int32 id, double value)
-{
-    const auto param = static_cast<Vst::ParamID>(id);
-    controller->beginEdit(param);
-    controller->setParamNormalized(param, value);
-    controller->performEdit(param, value);
-    invalidate();
-    controller->endEdit(param);
-}
-
-void MiniEditor::endDrag()
-{
-    if (dragParam < 0)
+    if (hwnd != window)
         return;
-    const auto param = static_cast<Vst::ParamID>(dragParam);
-    dragParam = -1;
-    controller->endEdit(param);
+    KillTimer(hwnd, kRepaintTimer);
+    input.endDrag();
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    window = nullptr;
+    // Nothing that still arrives for the dying handle reaches this editor.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
 }
 
 void MiniEditor::invalidate()

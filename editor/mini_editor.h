@@ -8,6 +8,7 @@
 // Everything runs on the host's user-interface thread.
 
 #include "controller/controller.h"
+#include "editor/panel_input.h"
 #include "editor/skin.h"
 #include "vst3/pluginview.h"
 
@@ -15,7 +16,7 @@
 
 namespace Sundrax {
 
-class MiniEditor : public Steinberg::Vst::EditorView
+class MiniEditor : public Steinberg::Vst::EditorView, private PanelInput::Window
 {
 public:
     using tresult = Steinberg::tresult;
@@ -23,8 +24,9 @@ public:
 
     // A detached view of 900 x 500; GDI+ is started by createEditorView.
     explicit MiniEditor(Controller* controller);
-    // Does what removed() does if still attached; the Skin then frees its
-    // bitmap and shuts GDI+ down, and the base releases the controller.
+    // Does what removed() does if still attached (with or without its
+    // window); the Skin then frees its bitmap and shuts GDI+ down, and the
+    // base releases the controller.
     ~MiniEditor() override;
 
     // "HWND" only.
@@ -35,7 +37,8 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) override;
     // Stops the timer, ends a drag under way, destroys the window and
     // unregisters the class (which fails quietly while another editor's
-    // window still uses it).
+    // window still uses it). Harmless after the host destroyed its own
+    // window first: the editor's window went with it (WM_DESTROY).
     tresult PLUGIN_API removed() override;
 
     // Window procedure of the "SundraxEditor_vst3" class: finds the editor in
@@ -44,20 +47,16 @@ public:
     LRESULT message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND window = nullptr;
-    Steinberg::int32 dragParam = -1; // parameter 0..6 being dragged; -1 when none
-    Steinberg::int32 dragLastY = 0;  // window y last taken into the drag
-    Hardware::Skin skin;             // holds this view's GDI+ token
+    PanelInput input;    // zones, drags and edits, shared with the other platforms
+    Hardware::Skin skin; // holds this view's GDI+ token
 
 private:
     Controller* owner() const { return static_cast<Controller*>(controller); }
     void paint(HWND window);
-    void press(int x, int y);
-    // One complete edit: begin, set, perform, repaint, end.
-    void edit(Steinberg::int32 id, double value);
-    // Sends endEdit once for the drag under way, if any, and marks it ended
-    // before anything (a capture release) can re-enter.
-    void endDrag();
-    void invalidate();
+    // The window is being destroyed while still ours (the host destroyed its
+    // own window first): stop the timer, end a drag, forget the handle.
+    void windowDestroyed(HWND window);
+    void invalidate() override;
 };
 
 } // namespace Sundrax

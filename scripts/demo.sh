@@ -27,3 +27,7 @@ fi
 if [ -f scripts/editor-session.sh ]; then
   bash scripts/editor-session.sh build/windows out
 fi
+# The same session with the Linux editor, natively.
+if [ -x build/native/tools/editor-host/sundrax-editor-host ]; then
+  bash scripts/editor-session-linux.sh build/native out
+fi

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev
   g++-mingw-w64-x86-64 wine wine64 fonts-liberation
+  libx11-dev libxtst-dev
   xvfb xauth imagemagick xdotool
   libcairo2-dev
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both trees and runs every test: native, then the Windows build under Wine
-# (with its own Xvfb display for the tests that open windows).
+# Builds both trees and runs every test: native (the Linux window tests start a
+# private Xvfb per test process), then the Windows build under Wine (with its
+# own Xvfb display for the tests that open windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

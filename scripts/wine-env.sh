@@ -6,25 +6,13 @@ export WINEPREFIX="$(cd "$wine_build_dir" && pwd)/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe="
 
-wine_xvfb_pid=""
+# shellcheck source=xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # Starts Xvfb when no display is set (windows need one), the persistent
 # wineserver, and creates the prefix on first use.
 wine_start() {
-  if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 90 130); do
-      if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-    done
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    wine_xvfb_pid=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-  fi
+  xvfb_start
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/.sundrax-ready" ]; then
     # First use: create the prefix and map the panel's fonts, then let the
@@ -44,10 +32,5 @@ wine_start() {
 
 wine_stop() {
   wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$wine_xvfb_pid" ]; then
-    kill "$wine_xvfb_pid" >/dev/null 2>&1 || true
-    wait "$wine_xvfb_pid" 2>/dev/null || true
-    wine_xvfb_pid=""
-    unset DISPLAY
-  fi
+  xvfb_stop
 }

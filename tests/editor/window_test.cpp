@@ -4,7 +4,11 @@
 // makes the message (double-clicks). Every edit reaches a recording
 // component handler, whose calls are checked in order and value.
 //
-// Needs an X display under Wine (the windows are real).
+// Needs an X display under Wine (the windows are real). Every wait has a
+// hard deadline: under Wine a paint can outlast the 100 ms timer, so the
+// message queue may never run empty.
+
+#include "tests/editor/edit_expectations.h"
 
 #include "editor/panel_canvas.h"
 #include "host/host_objects.h"
@@ -27,43 +31,14 @@
 #include <vector>
 
 using namespace SundraxHost;
+using namespace EditorTests;
 
 namespace {
 
 constexpr wchar_t kEditorClass[] = L"SundraxEditor_vst3";
 constexpr int kWidth = 900;
 constexpr int kHeight = 500;
-constexpr double kKnobStep = 0.006;
-constexpr double kFineStep = 0.0005;
-constexpr double kFaderStep = 1.0 / 86.0;
-constexpr double kOutputDefault = 0.7142857142857143; // 5/7, -6 dB
-
-// Compares edits by kind and id exactly and values to 1e-12 (the expected
-// values here are written as the arithmetic a reader checks by hand).
-void expectEvents(const std::vector<EditEvent>& actual, const std::vector<EditEvent>& expected)
-{
-    bool same = actual.size() == expected.size();
-    for (size_t i = 0; same && i < actual.size(); ++i)
-        same = actual[i].kind == expected[i].kind && actual[i].id == expected[i].id &&
-               std::fabs(actual[i].value - expected[i].value) <= 1e-12;
-    std::string a, e;
-    for (const EditEvent& x : actual)
-        a += "  " + describe(x) + "\n";
-    for (const EditEvent& x : expected)
-        e += "  " + describe(x) + "\n";
-    EXPECT_TRUE(same) << "recorded:\n" << a << "expected:\n" << e;
-}
-
-EditEvent begin(ParamID id) { return {EditEvent::begin, id, 0.0}; }
-EditEvent perform(ParamID id, double v) { return {EditEvent::perform, id, v}; }
-EditEvent end(ParamID id) { return {EditEvent::end, id, 0.0}; }
-EditEvent dirty() { return {EditEvent::dirty, 0, 1.0}; }
-
-std::vector<EditEvent> oneEdit(ParamID id, double v)
-{
-    return {begin(id), perform(id, v), end(id)};
-}
-
+constexpr DWORD kPatienceMs = 20000; // deadline for what must happen
 // Parent windows count the wheel messages that reach them.
 int parentWheelMessages = 0;
 
@@ -165,26 +140,53 @@ protected:
 
     HWND child(size_t parent = 0) const { return FindWindowExW(parents[parent], nullptr, kEditorClass, nullptr); }
 
-    // Dispatches messages for `ms` milliseconds and until the queue is empty,
-    // so that no paint is left pending. Returns the editor paints seen.
-    int pump(int ms, HWND editor = nullptr)
+    // Dispatches messages until `done` holds (checked before each message)
+    // or `ms` milliseconds have passed. The deadline holds even when the
+    // queue never empties: under Wine one paint takes longer than the 100 ms
+    // timer, so a tick is always waiting by the time a paint ends.
+    bool pumpUntil(const std::function<bool()>& done, DWORD ms = kPatienceMs)
     {
-        int paints = 0;
-        const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+        const DWORD start = GetTickCount();
         for (;;)
         {
+            if (done && done())
+                return true;
+            if (GetTickCount() - start >= ms)
+                return false;
             MSG m;
-            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
             {
-                if (m.message == WM_PAINT && editor != nullptr && m.hwnd == editor)
-                    ++paints;
-                TranslateMessage(&m);
-                DispatchMessageW(&m);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+                continue;
             }
-            if (static_cast<LONG>(GetTickCount() - until) >= 0)
-                return paints;
-            Sleep(2);
+            if (m.hwnd != nullptr && m.hwnd == watched)
+            {
+                if (m.message == WM_PAINT)
+                    ++watchedPaints;
+                if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_LBUTTONDBLCLK)
+                    ++watchedButtons;
+            }
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
         }
+    }
+    // Dispatches messages for `ms` milliseconds; returns the paints of `editor`.
+    int pump(int ms, HWND editor = nullptr)
+    {
+        watch(editor);
+        pumpUntil({}, static_cast<DWORD>(ms));
+        return watchedPaints;
+    }
+    // Dispatches messages until `editor` was painted `count` times.
+    bool pumpUntilPainted(HWND editor, int count)
+    {
+        watch(editor);
+        return pumpUntil([&] { return watchedPaints >= count; });
+    }
+    void watch(HWND editor)
+    {
+        watched = editor;
+        watchedPaints = watchedButtons = 0;
     }
 
     void clear() { handler->events.clear(); }
@@ -224,8 +226,10 @@ protected:
             in[i].type = INPUT_MOUSE;
             in[i].mi.dwFlags = flags[i];
         }
+        watch(child());
         SendInput(4, in, sizeof(INPUT));
-        pump(100);
+        EXPECT_TRUE(pumpUntil([&] { return watchedButtons >= 4; })) << "the four button messages arrive";
+        pump(30);
     }
 
     double value(ParamID id) const { return controller()->getParamNormalized(id); }
@@ -248,24 +252,30 @@ protected:
         clear();
     }
 
-    // Whether `action` leaves the editor needing a paint; the queue is
-    // drained first, so nothing else can have invalidated it.
+    // Whether `action` (sent messages only, no dispatching) leaves the
+    // editor needing a paint; the editor starts with nothing to paint.
     bool invalidates(const std::function<void()>& action)
     {
-        pump(0);
+        ValidateRect(child(), nullptr);
         EXPECT_FALSE(GetUpdateRect(child(), nullptr, FALSE));
         action();
         return GetUpdateRect(child(), nullptr, FALSE) != FALSE;
     }
 
-    // The pixels of a window area as shown on screen.
+    // The pixels of a window area as shown on screen. A failed copy fails the
+    // test (two areas never read would compare equal).
     std::vector<uint32_t> pixels(int x, int y, int w, int h)
     {
         Hardware::PanelCanvas canvas;
         HDC dc = GetDC(child());
-        canvas.copyFrom(dc);
+        const bool copied = canvas.copyFrom(dc);
         ReleaseDC(child(), dc);
         std::vector<uint32_t> out;
+        if (!copied)
+        {
+            ADD_FAILURE() << "the editor's pixels could not be copied";
+            return out;
+        }
         for (int row = y; row < y + h; ++row)
             for (int col = x; col < x + w; ++col)
                 out.push_back(canvas.rgb(col, row));
@@ -279,6 +289,9 @@ protected:
     IPlugView* view = nullptr;
     std::vector<IPlugView*> views;
     std::vector<HWND> parents;
+    HWND watched = nullptr; // the window whose paints and button messages pumpUntil counts
+    int watchedPaints = 0;
+    int watchedButtons = 0;
 };
 
 TEST_F(EditorWindow, ViewIsAFixed900By500ChildWindow)
@@ -348,17 +361,7 @@ TEST_F(EditorWindow, AttachRemoveAttachRegistersTheClassAnew)
 // Ten pixels up on Fundamental in each look, with and without Shift.
 TEST_F(EditorWindow, DragStepDependsOnShiftAndAppearance)
 {
-    struct Case
-    {
-        int appearance;
-        bool shift;
-        double step;
-    };
-    const Case cases[] = {
-        {0, false, kKnobStep}, {1, false, kKnobStep}, {2, false, kFaderStep},
-        {0, true, kFineStep},  {1, true, kFineStep},  {2, true, kFineStep},
-    };
-    for (const Case& c : cases)
+    for (const DragStepCase& c : dragStepCases)
     {
         SCOPED_TRACE("appearance " + std::to_string(c.appearance) + (c.shift ? " with Shift" : ""));
         selectAppearance(c.appearance);
@@ -409,18 +412,7 @@ TEST_F(EditorWindow, KnobClampsAtTheBottomAndComesBackUp)
 
 TEST_F(EditorWindow, PressZonesAndTheirEdges)
 {
-    struct Case
-    {
-        int x, y;
-        int drag; // parameter dragged, -1 for none
-    };
-    const Case cases[] = {
-        {150, 250, -1}, {143, 369, 0}, {144, 369, -1}, {40, 203, 0},   {39, 250, -1},  {92, 202, -1},
-        {92, 370, -1},  {156, 203, 1}, {259, 369, 1},  {272, 250, 2},  {491, 250, 3},  {504, 250, 4},
-        {723, 250, 5},  {736, 250, 6}, {839, 369, 6},  {840, 250, -1}, {705, 396, -1}, {852, 433, -1},
-        {500, 30, -1},  {30, 140, -1}, {860, 140, -1}, {599, 50, -1},  {864, 50, -1},  {700, 75, -1},
-    };
-    for (const Case& c : cases)
+    for (const PressCase& c : pressCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         press(c.x, c.y);
@@ -438,13 +430,7 @@ TEST_F(EditorWindow, PressZonesAndTheirEdges)
 
 TEST_F(EditorWindow, AppearanceKeysSetTheLookMarkDirtyAndRepaint)
 {
-    struct Case
-    {
-        int x, y;
-        int look;
-    };
-    const Case cases[] = {{775, 50, 1}, {776, 50, 2}, {863, 74, 2}, {600, 44, 0}, {687, 74, 0}, {688, 44, 1}};
-    for (const Case& c : cases)
+    for (const LookCase& c : lookCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         EXPECT_TRUE(invalidates([&] { press(c.x, c.y); }));
@@ -461,27 +447,13 @@ TEST_F(EditorWindow, AppearanceKeysSetTheLookMarkDirtyAndRepaint)
 
 TEST_F(EditorWindow, PresetKeysApplyTheirRowAsEightEdits)
 {
-    struct Case
-    {
-        int x, y;
-        int preset;
-    };
-    const Case cases[] = {{40, 128, 0}, {203, 157, 0}, {204, 140, 1}, {368, 140, 2},
-                          {532, 140, 3}, {696, 140, 4}, {859, 157, 4}};
-    for (const Case& c : cases)
+    for (const PresetCase& c : presetCases)
     {
         SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
         for (ParamID id = 0; id < 7; ++id)
             set(id, 0.123);
         set(Mini::kBypass, 1.0);
-        std::vector<EditEvent> expected;
-        for (ParamID id = 0; id < 7; ++id)
-        {
-            const auto e = oneEdit(id, Mini::presets[c.preset].values[id]);
-            expected.insert(expected.end(), e.begin(), e.end());
-        }
-        const auto b = oneEdit(Mini::kBypass, 0.0);
-        expected.insert(expected.end(), b.begin(), b.end());
+        const std::vector<EditEvent> expected = presetEdits(c.preset);
 
         EXPECT_TRUE(invalidates([&] { press(c.x, c.y); }));
         release(c.x, c.y);
@@ -495,8 +467,7 @@ TEST_F(EditorWindow, PresetKeysApplyTheirRowAsEightEdits)
 
 TEST_F(EditorWindow, RockerTogglesBypassAroundOneHalf)
 {
-    const double cases[][2] = {{0.5, 0.0}, {0.3, 1.0}, {0.0, 1.0}, {1.0, 0.0}, {0.4999, 1.0}};
-    for (const auto& c : cases)
+    for (const auto& c : rockerCases)
     {
         SCOPED_TRACE("bypass at " + std::to_string(c[0]));
         set(Mini::kBypass, c[0]);
@@ -614,35 +585,86 @@ TEST_F(EditorWindow, EveryDragEndsWithOneEndEditHoweverItEnds)
     }
 }
 
+// The host destroys its own window first: the editor's window goes with it.
+// The drag under way ends with one endEdit and the editor forgets the dead
+// handle, so the view can be attached again (with or without removed() in
+// between, which is harmless), and a view released without removed() still
+// takes its window class with it.
+TEST_F(EditorWindow, HostDestroysItsWindowFirst)
+{
+    HWND editor = child();
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(GetClassLongPtrW(editor, GCLP_HMODULE));
+    set(2, 0.5);
+    press(324, 250);
+    move(324, 245);
+    DestroyWindow(parents[0]);
+    EXPECT_FALSE(IsWindow(editor));
+    expectEvents(events(), {begin(2), perform(2, 0.5 + 5 * kKnobStep), end(2)});
+    EXPECT_EQ(GetCapture(), nullptr);
+    clear();
+    pump(250);
+
+    // Attached again straight away, as a host that reuses the view does.
+    parents[0] = makeParent(40, 40);
+    ASSERT_EQ(view->attached(parents[0], "HWND"), kResultOk);
+    ASSERT_NE(child(), nullptr);
+    press(706, 396);
+    release(706, 396);
+    expectEvents(events(), oneEdit(Mini::kBypass, 1.0));
+    clear();
+
+    // Destroyed again; removed() afterwards changes nothing.
+    editor = child();
+    DestroyWindow(parents[0]);
+    pump(50);
+    EXPECT_EQ(view->removed(), kResultOk);
+    expectEvents(events(), {});
+    parents[0] = makeParent(40, 40);
+    ASSERT_EQ(view->attached(parents[0], "HWND"), kResultOk);
+    ASSERT_NE(child(), nullptr);
+
+    // Destroyed once more, then released without removed().
+    DestroyWindow(parents[0]);
+    pump(50);
+    views.erase(views.begin());
+    view->release();
+    view = nullptr;
+    expectEvents(events(), {});
+    EXPECT_FALSE(classRegistered(module));
+}
+
 TEST_F(EditorWindow, TimerRepaintsShowHostChangesButPauseDuringADrag)
 {
     const HWND editor = child();
-    EXPECT_GE(pump(500, editor), 2) << "the 100 ms timer repaints while idle";
+    EXPECT_TRUE(pumpUntilPainted(editor, 2)) << "the 100 ms timer repaints while idle";
     const auto before = thresholdReadout();
 
-    // A drag on another control stops the repaints...
+    // A drag on another control stops the repaints (once a paint asked for
+    // before the press is done)...
     press(208, 300);
+    EXPECT_TRUE(pumpUntil([&] { return !GetUpdateRect(editor, nullptr, FALSE); }));
     set(0, 1.0); // the host moves Threshold
     EXPECT_EQ(pump(350, editor), 0);
     EXPECT_EQ(thresholdReadout(), before);
 
     // ...and the release lets the timer show the host's value.
     release(208, 300);
-    EXPECT_GE(pump(500, editor), 2);
+    EXPECT_TRUE(pumpUntilPainted(editor, 2));
     EXPECT_NE(thresholdReadout(), before);
     expectEvents(events(), {begin(1), end(1)});
 }
 
-TEST_F(EditorWindow, HostChangeShowsWithinATimerPeriod)
+// A paint after a host change shows it (the timer asks for one each tick).
+TEST_F(EditorWindow, HostChangeShowsAtTheNextRepaint)
 {
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     const auto before = thresholdReadout();
     set(0, 0.0);
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     const auto after = thresholdReadout();
     EXPECT_NE(after, before);
     set(0, 0.48);
-    pump(150);
+    EXPECT_TRUE(pumpUntilPainted(child(), 1));
     EXPECT_EQ(thresholdReadout(), before);
 }
 
@@ -668,7 +690,7 @@ TEST_F(EditorWindow, TwoEditorsWorkSideBySideAndOutliveEachOther)
     view = nullptr;
     EXPECT_TRUE(classRegistered(module));
     const HWND secondWindow = child(1);
-    EXPECT_GE(pump(250, secondWindow), 1);
+    EXPECT_TRUE(pumpUntilPainted(secondWindow, 1));
     press(208, 300, 0, 1);
     release(208, 300, 1);
     expectEvents(events(), {begin(1), end(1)});

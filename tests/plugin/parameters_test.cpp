@@ -1,5 +1,6 @@
 // The eight parameters as a host sees them through the controller.
 #include "tests/plugin/plugin_fixture.h"
+#include "vst3/iplugview.h"
 
 #include <cmath>
 #include <limits>
@@ -148,10 +149,15 @@ TEST(Parameters, ControllerInterfacesAndEditorRequests)
     }
     EXPECT_EQ(c->createView("other"), nullptr);
     EXPECT_EQ(c->createView(nullptr), nullptr);
-#if !defined(_WIN32)
-    // No editor on Linux: hosts show their own controls.
-    EXPECT_EQ(c->createView("editor"), nullptr);
+    // The editor on both platforms, for the platform's own window type.
+    IPlugView* editor = c->createView("editor");
+    ASSERT_NE(editor, nullptr);
+#if defined(_WIN32)
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeHWND), kResultTrue);
+#else
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
 #endif
+    EXPECT_EQ(editor->release(), 0u);
     EXPECT_EQ(c->setParamNormalized(1, 1.5), kResultTrue);
     EXPECT_EQ(c->getParamNormalized(1), 1.0);
     EXPECT_EQ(c->setParamNormalized(8, 0.5), kResultFalse);

@@ -15,18 +15,14 @@
 #include "editor/skin/panel_layout.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
-#include "host/processor_driver.h"
-#include "tools/editor-host/script.h"
+#include "tools/editor-host/session.h"
 #include "vst3/iplugview.h"
 
 #include <windows.h>
 #include <gdiplus.h>
 
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,17 +30,10 @@ using namespace SundraxHost;
 
 namespace {
 
+using namespace EditorHost;
 using Hardware::kPanelHeight;
 using Hardware::kPanelWidth;
-constexpr double kSampleRate = 48000.0;
-constexpr int32 kBlockSize = 480;            // 10 ms
-constexpr UINT kAudioPeriodMs = 10;          // one block per tick
 constexpr UINT_PTR kAudioTimer = 1;
-constexpr double kToneHz = 110.0;
-constexpr double kToneLevel = 0.25;          // -12 dBFS peak
-constexpr double kTwoPi = 6.283185307179586;
-constexpr int kStepPauseMs = 30;             // between script actions
-constexpr int kSettleMs = 300;               // before the screenshot: three timer repaints
 
 std::string narrow(const std::wstring& text)
 {
@@ -66,71 +55,13 @@ std::wstring defaultBundle()
     return folder + L"" SUNDRAX_BUNDLE_FROM_TOOL;
 }
 
-// The processor side: a running tone, processed one block per tick with the
-// edits that arrived since the last block as points at offset 0.
-class AudioSide
-{
-public:
-    explicit AudioSide(IComponent* component) : driver(component)
-    {
-        DriverSetup setup;
-        setup.sampleRate = kSampleRate;
-        setup.blockSize = kBlockSize;
-        running = driver.start(setup, false);
-    }
-
-    void edit(ParamID id, double value) { pending.push_back({id, value}); }
-
-    void block()
-    {
-        if (!running)
-            return;
-        Audio input(2, std::vector<double>(kBlockSize));
-        for (int32 i = 0; i < kBlockSize; ++i, ++sample)
-            input[0][i] = input[1][i] = kToneLevel * std::sin(kTwoPi * kToneHz * sample / kSampleRate);
-        const Audio output = driver.render(input, [this](int64_t, int32, ParameterChanges& changes) {
-            for (const Pending& p : pending)
-            {
-                int32 index = 0;
-                if (IParamValueQueue* q = changes.addParameterData(p.id, index))
-                    q->addPoint(0, p.value, index);
-            }
-            pending.clear();
-        });
-        double peak = 0.0;
-        for (double s : output[0])
-            peak = std::fmax(peak, std::fabs(s));
-        level = peak;
-    }
-
-    double peak() const { return level; }
-    bool isRunning() const { return running; }
-
-private:
-    struct Pending
-    {
-        ParamID id;
-        double value;
-    };
-    ProcessorDriver driver;
-    std::vector<Pending> pending;
-    int64_t sample = 0;
-    double level = 0.0;
-    bool running = false;
-};
-
 AudioSide* audio = nullptr;
 IPlugView* view = nullptr;
 
 void showLevel(HWND window)
 {
-    wchar_t title[96];
-    const double peak = audio ? audio->peak() : 0.0;
-    if (peak > 0.0)
-        swprintf(title, 96, L"Sundrax editor host - output peak %.1f dBFS", 20.0 * std::log10(peak));
-    else
-        swprintf(title, 96, L"Sundrax editor host - output silent");
-    SetWindowTextW(window, title);
+    const std::string text = "Sundrax editor host - " + levelText(audio ? audio->peak() : 0.0);
+    SetWindowTextW(window, std::wstring(text.begin(), text.end()).c_str());
 }
 
 LRESULT CALLBACK hostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -205,9 +136,8 @@ LPARAM packed(int x, int y)
 }
 
 // Posts one scripted action to the editor's window, as the input queue would.
-void perform(HWND editor, const EditorHost::Step& s)
+void perform(HWND editor, const Step& s)
 {
-    using EditorHost::Step;
     const WPARAM keys = s.shift ? MK_SHIFT : 0;
     switch (s.kind)
     {
@@ -249,47 +179,6 @@ bool screenshot(HWND editor, const std::wstring& path)
     return copied && canvas.savePng(path.c_str());
 }
 
-bool readFile(const std::wstring& path, std::string& text)
-{
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (f == nullptr)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return true;
-}
-
-bool writeEdits(const std::wstring& path, const std::vector<EditEvent>& events)
-{
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (f == nullptr)
-        return false;
-    for (const EditEvent& e : events)
-        std::fprintf(f, "%s\n", describe(e).c_str());
-    return std::fclose(f) == 0;
-}
-
-void printValues(IEditController* controller)
-{
-    for (int32 i = 0; i < controller->getParameterCount(); ++i)
-    {
-        ParameterInfo info{};
-        controller->getParameterInfo(i, info);
-        const double v = controller->getParamNormalized(info.id);
-        String128 text{};
-        controller->getParamStringByValue(info.id, v, text);
-        std::wstring title, shown;
-        for (int k = 0; info.title[k]; ++k)
-            title += static_cast<wchar_t>(info.title[k]);
-        for (int k = 0; text[k]; ++k)
-            shown += static_cast<wchar_t>(text[k]);
-        std::printf("  %-12s %.6f  %s\n", narrow(title).c_str(), v, narrow(shown).c_str());
-    }
-}
-
 int usage()
 {
     std::fprintf(stderr,
@@ -318,16 +207,17 @@ int run(int argc, wchar_t** argv)
             return usage();
     }
 
-    std::vector<EditorHost::Step> steps;
+    std::vector<Step> steps;
     if (!scriptPath.empty())
     {
-        std::string text, error;
-        if (!readFile(scriptPath, text))
+        std::FILE* file = _wfopen(scriptPath.c_str(), L"rb");
+        if (file == nullptr)
         {
             std::fprintf(stderr, "cannot read %s\n", narrow(scriptPath).c_str());
             return 1;
         }
-        if (!EditorHost::parseScript(text, steps, error))
+        std::string error;
+        if (!EditorHost::parseScript(readAll(file), steps, error))
         {
             std::fprintf(stderr, "%s: %s\n", narrow(scriptPath).c_str(), error.c_str());
             return 1;
@@ -377,19 +267,9 @@ int run(int argc, wchar_t** argv)
         {
             // Keep the real pointer off the window: only the script moves the mouse.
             SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-            pump(kSettleMs);
-            std::printf("values before:\n");
-            printValues(controller);
-            for (const EditorHost::Step& s : steps)
-            {
-                perform(editor, s);
-                pump(s.kind == EditorHost::Step::wait ? s.amount : kStepPauseMs);
-            }
-            pump(kSettleMs);
-            std::printf("values after:\n");
-            printValues(controller);
-            std::printf("%zu edit calls; output peak %.1f dBFS\n", handler->events.size(),
-                        audio->peak() > 0.0 ? 20.0 * std::log10(audio->peak()) : -999.0);
+            playScript(
+                controller, steps, [editor](const Step& s) { perform(editor, s); }, [](int ms) { pump(ms); },
+                *handler.get(), audioSide);
             if (!shotPath.empty() && !screenshot(editor, shotPath))
             {
                 std::fprintf(stderr, "cannot write %s\n", narrow(shotPath).c_str());
@@ -409,7 +289,7 @@ int run(int argc, wchar_t** argv)
         view->release();
         view = nullptr;
     }
-    if (!editsPath.empty() && !writeEdits(editsPath, handler->events))
+    if (!editsPath.empty() && !writeEdits(_wfopen(editsPath.c_str(), L"wb"), handler->events))
     {
         std::fprintf(stderr, "cannot write %s\n", narrow(editsPath).c_str());
         status = 1;

@@ -1,0 +1,62 @@
+#pragma once
+// What the mouse does on the front panel, the same in every editor window:
+// the zones it hits, the edits it makes on the controller and in which
+// order, and when the panel asks to be drawn again. A window layer turns its
+// platform's events into these calls and draws when asked; it adds nothing
+// to what an edit does.
+//
+// Runs on the host's user-interface thread, as the window does.
+
+#include "controller/controller.h"
+
+namespace Sundrax {
+
+class PanelInput
+{
+public:
+    // Where the repaint requests go: the window merges them into one paint.
+    class Window
+    {
+    public:
+        virtual void invalidate() = 0;
+
+    protected:
+        ~Window() = default;
+    };
+
+    PanelInput(Controller* controller, Window& window) : controller(controller), window(window) {}
+
+    // Left button down at window (x, y): an appearance key (with setDirty),
+    // a preset key (eight separate edits), the rocker, or the start of a
+    // drag on a channel control (beginEdit). True when a drag started, so
+    // that the window can hold on to the mouse until it ends.
+    bool press(int x, int y);
+    // The mouse at window y with the button held, possibly outside the
+    // window: moves the dragged control from the controller's current value.
+    // Nothing happens without a drag.
+    void move(int y, bool shift);
+    // Ends the drag under way with its one endEdit, marking it ended first so
+    // that nothing the window does next (releasing the mouse) can end it
+    // again. False when there was no drag.
+    bool endDrag();
+    // The second press of a double-click: a channel control goes back to its
+    // default as one edit; keys, rocker and gaps do nothing.
+    void doubleClick(int x, int y);
+    // A wheel turn of `delta` units (120 a notch, up positive) at window
+    // (x, y): one edit on a channel control; nothing anywhere else.
+    void wheel(int x, int y, int delta);
+
+    bool dragging() const { return dragParam >= 0; }
+
+    Steinberg::int32 dragParam = -1; // parameter 0..6 being dragged; -1 when none
+    Steinberg::int32 dragLastY = 0;  // window y last taken into the drag
+
+private:
+    // One complete edit: begin, set, perform, repaint, end.
+    void edit(Steinberg::int32 id, double value);
+
+    Controller* controller;
+    Window& window;
+};
+
+} // namespace Sundrax
