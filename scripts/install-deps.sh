@@ -5,6 +5,7 @@ packages=(
   g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev
   g++-mingw-w64-x86-64 wine wine64 fonts-liberation
   xvfb xauth imagemagick xdotool
+  clang libclang-rt-14-dev locales
 )
 missing=()
 for p in "${packages[@]}"; do
