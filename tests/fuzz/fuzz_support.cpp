@@ -224,6 +224,9 @@ bool HostileStream::allWhole(const std::vector<Call>& calls, std::vector<uint8_t
             return false;
         known = known && !c.unknown();
         bytes.insert(bytes.end(), c.moved.begin(), c.moved.end());
+        // A call that claimed bytes it did not move still counts them; what
+        // they hold is unknown.
+        bytes.resize(bytes.size() + static_cast<size_t>(c.requested) - c.moved.size());
     }
     return true;
 }

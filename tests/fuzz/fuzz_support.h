@@ -104,7 +104,8 @@ public:
     std::vector<Call> reads, writes;
 
     // True when every call was whole; `bytes` then holds what they moved, in
-    // order, and `known` whether every byte was really moved.
+    // order (zeros for what a call claimed without moving it), and `known`
+    // whether every byte was really moved.
     bool allWhole(const std::vector<Call>& calls, std::vector<uint8_t>& bytes, bool& known) const;
 
 private:
