@@ -1,5 +1,8 @@
 # Two entry points; everything else lives in scripts/ and CMake.
-.PHONY: demo test build dist clean
+.PHONY: demo test build dist clean fuzz
+
+# Seconds per fuzz target for `make fuzz` (make fuzz SECONDS=600).
+SECONDS ?= 300
 
 demo:
 	bash scripts/demo.sh
@@ -9,6 +12,9 @@ test:
 
 build:
 	bash scripts/build.sh
+
+fuzz:
+	bash scripts/fuzz.sh $(SECONDS)
 
 dist:
 	bash scripts/dist.sh

@@ -13,3 +13,22 @@ if(NOT WIN32)
   set(CMAKE_CXX_VISIBILITY_PRESET hidden)
   set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 endif()
+
+# Sanitizer trees, built with clang beside the two product trees:
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer: unit, plug-in and render tests
+#   thread   ThreadSanitizer: the tests that run the processor on several threads
+#   fuzz     the address set plus libFuzzer's coverage hooks: the fuzz targets of tests/fuzz
+# Every finding stops the program, so a finding fails the test or the fuzz run.
+set(SUNDRAX_SANITIZE "" CACHE STRING "Sanitizer tree: empty, address, thread or fuzz")
+if(SUNDRAX_SANITIZE STREQUAL "address" OR SUNDRAX_SANITIZE STREQUAL "fuzz")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+  if(SUNDRAX_SANITIZE STREQUAL "fuzz")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+elseif(SUNDRAX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -g)
+  add_link_options(-fsanitize=thread)
+elseif(NOT SUNDRAX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "SUNDRAX_SANITIZE must be empty, address, thread or fuzz")
+endif()

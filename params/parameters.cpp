@@ -1,8 +1,9 @@
 #include "params/parameters.h"
 
+#include "vst3/number_text.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace Mini {
@@ -50,8 +51,10 @@ bool formatValue(uint32_t id, double normalized, char (&text)[kValueTextSize])
         std::snprintf(text, sizeof(text), "%s", normalized >= 0.5 ? "On" : "Off");
         return true;
     }
-    std::snprintf(text, sizeof(text), "%.1f %s", normalizedParamToPlain(id, normalized),
-                  specs[id].unit);
+    // The plain value is within the row's range, so number and unit fit.
+    Steinberg::printFixed(normalizedParamToPlain(id, normalized), 1, text, sizeof(text));
+    const size_t length = std::strlen(text);
+    std::snprintf(text + length, sizeof(text) - length, " %s", specs[id].unit);
     return true;
 }
 
@@ -61,12 +64,13 @@ bool parseValue(uint32_t id, const char* text, double& normalized)
         return false;
     if (id == kBypass)
     {
-        normalized = (std::strcmp(text, "On") == 0 || std::atof(text) > 0.0) ? 1.0 : 0.0;
+        double number = 0.0;
+        Steinberg::scanNumber(text, number);
+        normalized = (std::strcmp(text, "On") == 0 || number > 0.0) ? 1.0 : 0.0;
         return true;
     }
-    char* end = nullptr;
-    const double plain = std::strtod(text, &end);
-    if (end == text)
+    double plain = 0.0;
+    if (Steinberg::scanNumber(text, plain) == text)
         return false;
     normalized = plainParamToNormalized(id, plain);
     return true;

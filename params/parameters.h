@@ -49,13 +49,15 @@ double plainParamToNormalized(uint32_t id, double plain);
 constexpr int kValueTextSize = 64;
 
 // Display text of a value for ids 0..7: "On"/"Off" for Bypass (on from 0.5),
-// otherwise the plain value as "%.1f <unit>". Returns false for ids above 7.
+// otherwise the plain value as "%.1f <unit>" with a decimal point whatever
+// the process's locale. Returns false for ids above 7.
 bool formatValue(uint32_t id, double normalized, char (&text)[kValueTextSize]);
 
 // Reads a display text typed by the user. Bypass: "On" exactly, or a leading
 // number above 0, means on; anything else off, always true. Other rows: a
-// leading number in the row's unit (strtod; trailing text ignored); false,
-// with `normalized` untouched, when no number can be read or the id is above 7.
+// leading number in the row's unit (read as strtod reads it in the "C"
+// locale, whatever the process's locale; trailing text ignored); false, with
+// `normalized` untouched, when no number can be read or the id is above 7.
 bool parseValue(uint32_t id, const char* text, double& normalized);
 
 } // namespace Mini

@@ -52,7 +52,7 @@ ControllerRecord readControllerRecord(IBStream* stream, int32& appearance)
     IBStreamer in(stream, kLittleEndian);
     int32 magic = 0;
     if (!in.readInt32(magic))
-        return ControllerRecord::empty;
+        return in.lastReadCount() == 0 ? ControllerRecord::empty : ControllerRecord::invalid;
     int32 version = 0;
     int32 stored = 0;
     if (!in.readInt32(version) || !in.readInt32(stored))

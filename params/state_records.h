@@ -39,8 +39,8 @@ bool writeControllerRecord(Steinberg::IBStream* stream, Steinberg::int32 appeara
 
 enum class ControllerRecord
 {
-    empty,   // nothing to read at all: the stream holds no record
-    invalid, // cut short after the magic, or a field out of range
+    empty,   // not one byte to read: the stream holds no record
+    invalid, // cut short anywhere, a stream that misreports its count, or a field out of range
     valid,
 };
 

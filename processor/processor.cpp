@@ -43,12 +43,27 @@ struct Processor::QueueTable
     int32 count = 0;
 };
 
+const double (&Processor::defaultTargets())[Mini::kParamCount]
+{
+    static const struct Defaults
+    {
+        double values[Mini::kParamCount];
+        Defaults()
+        {
+            for (uint32 i = 0; i < Mini::kParamCount; ++i)
+                values[i] = Mini::specs[i].defaultNormalized;
+        }
+    } defaults;
+    return defaults.values;
+}
+
 Processor::Processor()
+    : loadedState(defaultTargets()), loadedSeen(loadedState.newest()), loadedApplied(loadedSeen),
+      reportedTargets(defaultTargets())
 {
     for (uint32 i = 0; i < Mini::kParamCount; ++i)
-        paramTarget[i] = Mini::specs[i].defaultNormalized;
+        paramTarget[i] = defaultTargets()[i];
     engine.snapTo(paramTarget);
-    publishTargets();
 }
 
 Processor::~Processor() = default;
@@ -90,6 +105,9 @@ tresult PLUGIN_API Processor::setProcessing(TBool)
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
 {
+    // A set-up this processor cannot run is refused before anything changes.
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
+        return kResultFalse;
     adoptLoadedState();
     engine.setup(setup.sampleRate, paramTarget);
     return AudioEffect::setupProcessing(setup);
@@ -204,7 +222,7 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
     Sample* in0 = nullptr;
     Sample* in1 = nullptr;
     bool monoInput = false;
-    if (data.numInputs != 0 && data.inputs != nullptr && data.inputs[0].numChannels > 0)
+    if (data.numInputs > 0 && data.inputs != nullptr && data.inputs[0].numChannels > 0)
     {
         Sample** channels = channelsOf<Sample>(data.inputs[0]);
         monoInput = data.inputs[0].numChannels == 1;
@@ -217,7 +235,7 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
     }
     Sample** outChannels = nullptr;
     int32 outCount = 0;
-    if (data.numOutputs != 0 && data.outputs != nullptr && data.outputs[0].numChannels > 0)
+    if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels > 0)
     {
         outChannels = channelsOf<Sample>(data.outputs[0]);
         if (outChannels != nullptr)
@@ -246,6 +264,10 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
 
 tresult PLUGIN_API Processor::process(ProcessData& data)
 {
+    // Only the two defined sample sizes say how the buffers are to be read:
+    // a block of any other is refused whole, with no buffer touched.
+    if (data.symbolicSampleSize != kSample32 && data.symbolicSampleSize != kSample64)
+        return kInvalidArgument;
     adoptLoadedState();
 
     QueueTable table;

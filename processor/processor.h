@@ -43,6 +43,7 @@ private:
     // Takes a state loaded on another thread, if one is waiting.
     void adoptLoadedState();
     void publishTargets();
+    static const double (&defaultTargets())[Mini::kParamCount];
     void resetEngine();
     void applyPoint(Steinberg::Vst::IParamValueQueue* queue, double value);
     void applyDuePoints(QueueTable& table, Steinberg::int32 k);
@@ -58,8 +59,8 @@ private:
     // Loaded sets waiting for the audio thread, and the targets as whole sets
     // for getState, which may run on any thread while process runs.
     StateHandOver loadedState;
-    uint32_t loadedSeen = 0;
-    std::atomic<uint32_t> loadedApplied{0};
+    uint64_t loadedSeen;
+    std::atomic<uint64_t> loadedApplied;
     StateHandOver reportedTargets;
 };
 

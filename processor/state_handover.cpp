@@ -2,9 +2,15 @@
 
 namespace Sundrax {
 
+StateHandOver::StateHandOver(const double (&initial)[kCount], uint64_t completed) : sequence(completed & ~uint64_t{1})
+{
+    for (int i = 0; i < kCount; ++i)
+        slots[i].store(initial[i], std::memory_order_relaxed);
+}
+
 void StateHandOver::publish(const double (&values)[kCount])
 {
-    uint32_t s = sequence.load(std::memory_order_relaxed);
+    uint64_t s = sequence.load(std::memory_order_relaxed);
     for (;;)
     {
         if ((s & 1u) != 0)
@@ -21,9 +27,9 @@ void StateHandOver::publish(const double (&values)[kCount])
     sequence.store(s + 2, std::memory_order_release);
 }
 
-bool StateHandOver::take(double (&values)[kCount], uint32_t& seen) const
+bool StateHandOver::take(double (&values)[kCount], uint64_t& seen) const
 {
-    const uint32_t before = sequence.load(std::memory_order_acquire);
+    const uint64_t before = sequence.load(std::memory_order_acquire);
     if ((before & 1u) != 0 || before == seen)
         return false;
     double copy[kCount];
@@ -38,15 +44,11 @@ bool StateHandOver::take(double (&values)[kCount], uint32_t& seen) const
     return true;
 }
 
-bool StateHandOver::read(double (&values)[kCount]) const
+void StateHandOver::read(double (&values)[kCount]) const
 {
-    for (;;)
+    uint64_t none = 1; // odd: never equal to a complete set
+    while (!take(values, none))
     {
-        if (sequence.load(std::memory_order_acquire) == 0)
-            return false;
-        uint32_t none = 1; // odd: never equal to a complete publication
-        if (take(values, none))
-            return true;
     }
 }
 

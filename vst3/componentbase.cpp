@@ -15,8 +15,9 @@ ComponentBase::~ComponentBase()
 
 tresult PLUGIN_API ComponentBase::initialize(FUnknown* context)
 {
-    if (hostContext)
+    if (initialized)
         return kResultFalse;
+    initialized = true;
     hostContext = context;
     if (hostContext)
         hostContext->addRef();
@@ -25,6 +26,7 @@ tresult PLUGIN_API ComponentBase::initialize(FUnknown* context)
 
 tresult PLUGIN_API ComponentBase::terminate()
 {
+    initialized = false;
     if (hostContext)
     {
         hostContext->release();

@@ -15,7 +15,8 @@ public:
     SUNDRAX_OBJECT_CLASS(ComponentBase, FObject)
     ~ComponentBase() override;
 
-    // Stores the context; a second initialize is refused.
+    // Stores the context (null is allowed). Any initialize after a successful
+    // one is refused until terminate, also when the first context was null.
     tresult PLUGIN_API initialize(FUnknown* context) override;
     tresult PLUGIN_API terminate() override;
 
@@ -36,6 +37,9 @@ protected:
 
     FUnknown* hostContext = nullptr;
     IConnectionPoint* peerConnection = nullptr;
+
+private:
+    bool initialized = false;
 };
 
 } // namespace Vst

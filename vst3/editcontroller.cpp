@@ -1,5 +1,7 @@
 #include "vst3/editcontroller.h"
 
+#include <cmath>
+
 namespace Steinberg {
 namespace Vst {
 
@@ -78,6 +80,8 @@ tresult PLUGIN_API EditController::setParamNormalized(ParamID id, ParamValue val
     Parameter* p = getParameterObject(id);
     if (p == nullptr)
         return kResultFalse;
+    if (!std::isfinite(value))
+        return kInvalidArgument;
     p->setNormalized(value);
     return kResultTrue;
 }

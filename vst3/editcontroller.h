@@ -33,7 +33,9 @@ public:
     ParamValue PLUGIN_API normalizedParamToPlain(ParamID id, ParamValue valueNormalized) override;
     ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plainValue) override;
     ParamValue PLUGIN_API getParamNormalized(ParamID id) override;
-    // Clamps into [0, 1]; nothing is sent to the host.
+    // Clamps a finite value into [0, 1]; a value that is not finite is refused
+    // with kInvalidArgument and the parameter keeps its value. Nothing is sent
+    // to the host.
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override;
     tresult PLUGIN_API setComponentHandler(IComponentHandler* handler) override;
     IPlugView* PLUGIN_API createView(FIDString) override { return nullptr; }

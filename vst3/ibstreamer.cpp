@@ -33,6 +33,7 @@ bool IBStreamer::readRaw(void* value, int32 size)
     int32 got = 0;
     if (stream != nullptr)
         stream->read(bytes, size, &got);
+    lastRead = got;
     if (got != size)
     {
         std::memset(value, 0, static_cast<size_t>(size));

@@ -27,6 +27,9 @@ public:
     int64 seek(int64 pos, int32 mode);
     int64 tell();
 
+    // The byte count the stream reported for the last read (0 before any).
+    int32 lastReadCount() const { return lastRead; }
+
 private:
     bool writeRaw(void* value, int32 size);
     bool readRaw(void* value, int32 size);
@@ -34,6 +37,7 @@ private:
 
     IBStream* stream;
     int16 byteOrder;
+    int32 lastRead = 0;
 };
 
 } // namespace Steinberg

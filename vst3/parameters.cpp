@@ -1,9 +1,9 @@
 #include "vst3/parameters.h"
 
+#include "vst3/number_text.h"
 #include "vst3/ustring.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace Steinberg {
@@ -28,8 +28,8 @@ void Parameter::toString(ParamValue v, String128 string) const
     char text[64];
     if (info.stepCount == 1)
         std::snprintf(text, sizeof(text), "%s", v > 0.5 ? "On" : "Off");
-    else if (std::snprintf(text, sizeof(text), "%.4f", v) < 0)
-        text[0] = 0;
+    else
+        printFixed(v, 4, text, sizeof(text));
     UString(string, 128).fromAscii(text);
 }
 
@@ -37,12 +37,7 @@ bool Parameter::fromString(const TChar* string, ParamValue& v) const
 {
     char text[128];
     UString(const_cast<TChar*>(string), 128).toAscii(text, sizeof(text));
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (end == text)
-        return false;
-    v = parsed;
-    return true;
+    return scanNumber(text, v) != text;
 }
 
 Parameter* ParameterContainer::addParameter(const TChar* title, const TChar* units, int32 stepCount,

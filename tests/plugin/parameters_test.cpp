@@ -1,8 +1,11 @@
 // The eight parameters as a host sees them through the controller.
 #include "tests/plugin/plugin_fixture.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace PluginTests {
 namespace {
@@ -103,6 +106,73 @@ TEST(Parameters, TextsReadBack)
     double value = kept;
     EXPECT_EQ(c->getParamValueByString(8, buffer, value), kResultFalse);
     EXPECT_EQ(value, kept);
+}
+
+// Switches the process's C locale to one that writes decimal commas, as some
+// hosts do, and back again at the end of the scope.
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        if (const char* current = std::setlocale(LC_ALL, nullptr))
+            previous = current;
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "de-DE", "deu"})
+            if (std::setlocale(LC_ALL, name) != nullptr && writesDecimalComma())
+            {
+                active = name;
+                return;
+            }
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    // The locale really in force writes 2.5 as "2,5".
+    static bool writesDecimalComma()
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.1f", 2.5);
+        return std::string(text) == "2,5";
+    }
+    std::string active; // empty when no comma locale could be set
+private:
+    std::string previous = "C";
+};
+
+TEST(Parameters, TextsDoNotFollowTheHostsLocale)
+{
+    auto effect = loadEffect();
+    ASSERT_TRUE(effect);
+    IEditController* c = effect->controller();
+    CommaLocale locale;
+    ASSERT_FALSE(locale.active.empty()) << "no comma-decimal locale could be set (scripts/install-deps.sh makes one)";
+    ASSERT_TRUE(CommaLocale::writesDecimalComma());
+
+    struct Shown
+    {
+        ParamID id;
+        double value;
+        const char* text;
+    };
+    for (const Shown& k : {Shown{0, 0.48, "-34.1 dBFS"}, Shown{6, 5.0 / 7.0, "-6.0 dB"}, Shown{2, 0.455, "45.5 %"}})
+    {
+        String128 text;
+        ASSERT_EQ(c->getParamStringByValue(k.id, k.value, text), kResultOk);
+        EXPECT_EQ(narrow(text), k.text) << locale.active;
+    }
+    struct Read
+    {
+        ParamID id;
+        const char* text;
+        double value;
+    };
+    for (const Read& k : {Read{0, "-20.5 dBFS", (-20.5 + 60.0) / 54.0}, Read{0, "-20,5", 40.0 / 54.0},
+                          Read{1, "12.5", 0.125}, Read{1, "  +1.25e1 %", 0.125}, Read{7, "0.5", 1.0}})
+    {
+        TChar buffer[128];
+        UString128(k.text).copyTo(buffer, 128);
+        double value = -1.0;
+        EXPECT_EQ(c->getParamValueByString(k.id, buffer, value), kResultOk) << k.text;
+        EXPECT_EQ(value, k.value) << k.text << " in " << locale.active;
+    }
 }
 
 TEST(Parameters, PlainConversions)

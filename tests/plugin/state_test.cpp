@@ -130,15 +130,22 @@ TEST(State, ControllerRecordRefusalsKeepTheAppearance)
     EXPECT_EQ(c->setState(streamOf().get()), kResultOk);
     EXPECT_EQ(saveController(c), vintage);
 
-    auto magicOnly = controllerRecord(2);
-    magicOnly.resize(4);
+    auto cut = [](size_t n) {
+        auto bytes = controllerRecord(2);
+        bytes.resize(n);
+        return bytes;
+    };
     struct Case
     {
         const char* what;
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {"magic only", magicOnly},
+        {"1 byte of the magic", cut(1)},
+        {"2 bytes of the magic", cut(2)},
+        {"3 bytes of the magic", cut(3)},
+        {"magic only", cut(4)},
+        {"magic, version and 3 bytes", cut(11)},
         {"appearance 3", controllerRecord(3)},
         {"appearance -1", controllerRecord(-1)},
         {"wrong magic", controllerRecord(2, 0x49554453)},

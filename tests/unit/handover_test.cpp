@@ -23,13 +23,18 @@ bool allEqual(const double (&v)[StateHandOver::kCount])
     return true;
 }
 
+const double kInitial[StateHandOver::kCount] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+
 TEST(StateHandOver, TakesOnlyNewerPublications)
 {
-    StateHandOver h;
+    StateHandOver h(kInitial);
     double v[StateHandOver::kCount] = {9, 9, 9, 9, 9, 9, 9, 9};
-    uint32_t seen = 0;
+    uint64_t seen = h.newest();
     EXPECT_FALSE(h.take(v, seen)) << "nothing published yet";
     EXPECT_EQ(v[0], 9.0);
+    h.read(v);
+    EXPECT_EQ(v[7], 0.5) << "before any publication the initial set is read";
+    v[0] = 9;
 
     const double a[StateHandOver::kCount] = {1, 2, 3, 4, 5, 6, 7, 8};
     h.publish(a);
@@ -41,15 +46,44 @@ TEST(StateHandOver, TakesOnlyNewerPublications)
     EXPECT_FALSE(h.take(v, seen)) << "already taken";
     EXPECT_EQ(v[0], 9.0);
 
-    uint32_t other = 0; // a second reader keeps its own place
+    uint64_t other = 0; // a second reader keeps its own place
     EXPECT_TRUE(h.take(v, other));
+}
+
+// However many publications came before, the newest set is read whole and a
+// new one is told from the last one taken: the counter does not come back to
+// a value a reader has seen (a 32-bit one did after 2^31 publications, and a
+// reader then found "nothing published" and slots it did not check).
+TEST(StateHandOver, LongRunsCrossCounterBoundaries)
+{
+    for (uint64_t completed : {uint64_t{0xFFFFFFFE}, uint64_t{0x1FFFFFFFE}})
+    {
+        SCOPED_TRACE(completed);
+        StateHandOver h(kInitial, completed);
+        uint64_t seen = h.newest();
+        double v[StateHandOver::kCount];
+        for (double set = 1; set <= 2; ++set)
+        {
+            const double a[StateHandOver::kCount] = {set, set, set, set, set, set, set, set};
+            h.publish(a);
+            EXPECT_NE(h.newest(), seen);
+            for (double& x : v)
+                x = -1;
+            h.read(v);
+            EXPECT_EQ(v[0], set);
+            EXPECT_EQ(v[7], set);
+            ASSERT_TRUE(h.take(v, seen)) << "publication " << set;
+            EXPECT_EQ(v[3], set);
+            EXPECT_FALSE(h.take(v, seen));
+        }
+    }
 }
 
 // Two publishers take turns; the reader never sees a set mixed from two
 // publications, and sees each publisher's sets in the order they were made.
 TEST(StateHandOver, ReaderNeverSeesAMixedSet)
 {
-    StateHandOver h;
+    StateHandOver h(kInitial);
     constexpr int kSets = 200000;
     std::atomic<int> running{2};
     auto publisher = [&](double base) {
@@ -65,7 +99,7 @@ TEST(StateHandOver, ReaderNeverSeesAMixedSet)
     std::thread first(publisher, 0.0);
     std::thread second(publisher, 1e6);
 
-    uint32_t seen = 0;
+    uint64_t seen = 0;
     double lastOf[2] = {0.0, 0.0};
     int taken = 0;
     bool whole = true, ordered = true;
@@ -148,11 +182,8 @@ TEST(StateHandOver, ProcessorAdoptsWholeStatesFromAnotherThread)
 namespace {
 
 // A host may save the project (getState, user-interface thread) while it
-// loads states on another thread and the audio thread processes.
-// Disabled while it fails now and then: when a load is being published,
-// getState falls back to the per-value copy of the targets, which the audio
-// thread may be rewriting with the previously loaded set at that moment.
-// Run it with --gtest_also_run_disabled_tests --gtest_repeat=20.
+// loads states on another thread and the audio thread processes: every
+// record it writes is one whole set.
 TEST(StateHandOver, GetStateOnAThirdThreadReportsWholeSets)
 {
     Plugin p;

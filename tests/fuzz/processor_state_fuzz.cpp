@@ -1,0 +1,83 @@
+// The processor's state record loaded from and saved to streams that read
+// short, fail, or lie about their counts.
+//
+// Input: a read script and up to 96 bytes of stream content (see
+// HostileStream::fromInput), then a write script for getState.
+//
+// Properties: an accepted record was read whole (exactly 72 bytes, every
+// read reporting its full count) and is what getState reports afterwards; a
+// refused one leaves the state exactly as it was, and is refused for a
+// reason (a read that failed, or a field that is wrong); getState succeeds
+// only when every write was taken whole, writes the record as it stands,
+// and stops at its first failed write.
+
+#include "host/memory_stream.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include <algorithm>
+
+using namespace SundraxFuzz;
+
+namespace {
+// A state that differs from the defaults in every value, so that a refused
+// record which reset anything would show.
+const Values kBefore = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Input in(data, size);
+    auto processor = newProcessor();
+    auto good = IPtr<SundraxHost::MemoryStream>::adopt(new SundraxHost::MemoryStream(processorRecordBytes(kBefore)));
+    FUZZ_CHECK(processor->setState(good.get()) == kResultOk, "a valid record was refused");
+    const std::vector<uint8_t> before = savedState(processor.get());
+
+    auto stream = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 96));
+    const tresult result = processor->setState(stream.get());
+    const std::vector<uint8_t> after = savedState(processor.get());
+
+    int64 requested = 0;
+    for (const auto& call : stream->reads)
+        requested += call.requested;
+    FUZZ_CHECK(requested <= 72, "setState asked for %lld bytes; the record has 72", static_cast<long long>(requested));
+
+    std::vector<uint8_t> seen;
+    bool known = false;
+    const bool whole = stream->allWhole(stream->reads, seen, known);
+    if (result == kResultOk)
+    {
+        FUZZ_CHECK(whole, "a record was accepted although a read failed");
+        FUZZ_CHECK(seen.size() == 72, "a record was accepted after %zu bytes", seen.size());
+        if (known)
+            FUZZ_CHECK(after == seen, "the accepted record is not what getState reports");
+    }
+    else
+    {
+        FUZZ_CHECK(result == kResultFalse, "setState answered %d", static_cast<int>(result));
+        FUZZ_CHECK(after == before, "a refused record changed the state");
+        if (whole && known)
+            FUZZ_CHECK(!processorRecordPrefixValid(seen), "a record was refused with every read whole and no "
+                                                          "field wrong (%zu bytes read)", seen.size());
+    }
+
+    auto out = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 0));
+    const tresult saved = processor->getState(out.get());
+    std::vector<uint8_t> written;
+    const bool wroteWhole = out->allWhole(out->writes, written, known);
+    if (saved == kResultOk)
+    {
+        FUZZ_CHECK(wroteWhole, "getState succeeded although a write failed");
+        if (known)
+            FUZZ_CHECK(written == after, "getState wrote something else than the record");
+    }
+    else
+    {
+        FUZZ_CHECK(saved == kResultFalse, "getState answered %d", static_cast<int>(saved));
+        FUZZ_CHECK(!out->writes.empty() && !out->writes.back().whole(),
+                   "getState failed without a failed write, or went on writing after one");
+        FUZZ_CHECK(std::all_of(out->writes.begin(), out->writes.end() - 1, [](const auto& c) { return c.whole(); }),
+                   "getState went on writing after a failed write");
+    }
+    FUZZ_CHECK(savedState(processor.get()) == after, "getState changed the state");
+    return 0;
+}
