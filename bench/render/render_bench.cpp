@@ -203,17 +203,16 @@ double fastest(const std::vector<double>& v)
     return *std::min_element(v.begin(), v.end());
 }
 
-BENCHMARK(ProcessAlone)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(RenderTool)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", fastest);
+void onePassPerRepetition(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ComputeStatistics("min", fastest);
+}
+
+BENCHMARK(ProcessAlone)->Apply(onePassPerRepetition);
+BENCHMARK(RenderTool)->Apply(onePassPerRepetition);
 
 BENCHMARK_MAIN();

@@ -208,13 +208,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the tool without a shell; standard error goes to `lastError`.
-    int run(const std::vector<std::string>& args)
+    // Runs the tool without a shell, standard output and standard error
+    // each into a file or /dev/null; the exit code, or -1 if it did not exit.
+    int spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath)
     {
-        const std::string errPath = (dir / "stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> all{SUNDRAX_RENDER_PATH};
         all.insert(all.end(), args.begin(), args.end());
@@ -229,35 +229,27 @@ protected:
             return -1;
         int status = 0;
         waitpid(pid, &status, 0);
-        lastError = readBytes(errPath);
-        fs::remove(errPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Runs the tool with standard output captured in `lastOutput`.
+    // Standard error goes to `lastError`.
+    int run(const std::vector<std::string>& args)
+    {
+        const std::string errPath = (dir / "stderr.txt").string();
+        const int code = spawn(args, "/dev/null", errPath);
+        lastError = readBytes(errPath);
+        fs::remove(errPath);
+        return code;
+    }
+
+    // Standard output goes to `lastOutput`.
     int runCapturing(const std::vector<std::string>& args)
     {
         const std::string outPath = (dir / "stdout.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> all{SUNDRAX_RENDER_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, SUNDRAX_RENDER_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int code = spawn(args, outPath, "/dev/null");
         lastOutput = readBytes(outPath);
         fs::remove(outPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
     }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }

@@ -94,6 +94,24 @@ int64_t seekTarget(int64_t position, int64_t length, int64_t offset, int whence)
     return base + offset;
 }
 
+// Reads or writes until all `bytes` have moved, the file ends or an error
+// stops it; the count that moved.
+template <class Byte, class Transfer>
+int64_t transferAll(Byte* at, int64_t bytes, Transfer transfer)
+{
+    int64_t done = 0;
+    while (done < bytes)
+    {
+        const ssize_t n = transfer(at + done, static_cast<size_t>(bytes - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
 
 FileBytes::~FileBytes()
@@ -115,32 +133,13 @@ int64_t FileBytes::seek(int64_t offset, int whence)
 
 int64_t FileBytes::read(void* to, int64_t bytes)
 {
-    int64_t done = 0;
-    while (done < bytes)
-    {
-        const ssize_t n = ::read(fd, static_cast<char*>(to) + done, static_cast<size_t>(bytes - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return transferAll(static_cast<char*>(to), bytes, [this](char* at, size_t n) { return ::read(fd, at, n); });
 }
 
 int64_t FileBytes::write(const void* from, int64_t bytes)
 {
-    int64_t done = 0;
-    while (done < bytes)
-    {
-        const ssize_t n = ::write(fd, static_cast<const char*>(from) + done, static_cast<size_t>(bytes - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return transferAll(static_cast<const char*>(from), bytes,
+                       [this](const char* at, size_t n) { return ::write(fd, at, n); });
 }
 
 int64_t FileBytes::tell()

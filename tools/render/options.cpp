@@ -342,7 +342,8 @@ const char* usageText()
            "  --help                  show this text\n"
            "\n"
            "The preset is applied first, then every --set and --set-normalized in the\n"
-           "order given; the settings are in force from the first sample.\n"
+           "order given; the settings are in force from the first sample. Output, state\n"
+           "and preset files are put in place only when the whole run succeeds.\n"
            "Parameters: Threshold (dBFS), Fundamental, Divide 2, Divide 4, Divide 8,\n"
            "Divide 16 (%), Output (dB), Bypass (On/Off).\n";
 }
