@@ -3,7 +3,6 @@
 #include "host/memory_stream.h"
 #include "vst3/ivstmessage.h"
 
-#include <cstring>
 
 namespace SundraxHost {
 
@@ -16,11 +15,7 @@ std::unique_ptr<LoadedEffect> LoadedEffect::load(const std::string& path, std::s
     IPluginFactory* factory = effect->mod->factory();
 
     PClassInfo info{};
-    int32 index = 0;
-    for (; index < factory->countClasses(); ++index)
-        if (factory->getClassInfo(index, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
-            break;
-    if (index == factory->countClasses())
+    if (!effect->mod->findClass("Audio Module Class", info))
     {
         error = "no audio module class in " + effect->mod->binaryPath();
         return nullptr;

@@ -1,5 +1,6 @@
 #include "host/plugin_module.h"
 
+#include <cstring>
 #include <sys/stat.h>
 
 #if defined(_WIN32)
@@ -69,6 +70,16 @@ void* PluginModule::symbol(const char* name) const
 #else
     return dlsym(library, name);
 #endif
+}
+
+bool PluginModule::findClass(const char* category, PClassInfo& info) const
+{
+    if (pluginFactory == nullptr)
+        return false;
+    for (int32 i = 0; i < pluginFactory->countClasses(); ++i)
+        if (pluginFactory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, category) == 0)
+            return true;
+    return false;
 }
 
 std::unique_ptr<PluginModule> PluginModule::open(const std::string& path, std::string& error)

@@ -31,6 +31,9 @@ public:
     const std::string& binaryPath() const { return binary; }
     // An exported function of the binary, or null.
     void* symbol(const char* name) const;
+    // The factory's first class of a category ("Audio Module Class" for a
+    // processor); false when it has none.
+    bool findClass(const char* category, Steinberg::PClassInfo& info) const;
 
     // The binary inside a bundle for this platform.
     static std::string binaryInBundle(const std::string& bundle);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds both trees and runs every test: native, a short run of every fuzz
-# target (SUNDRAX_FUZZ_SECONDS each, default 20), then the Windows build under
-# Wine (with its own Xvfb display for the tests that open windows).
+# Builds both trees and runs every test: native; the native tests again under
+# AddressSanitizer + UndefinedBehaviorSanitizer and the thread tests under
+# ThreadSanitizer; a short run of every fuzz target (SUNDRAX_FUZZ_SECONDS
+# each, default 20); then the Windows build under Wine (with its own Xvfb
+# display for the tests that open windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 status=0
 ctest --test-dir build/native --timeout 300 --output-on-failure -j 2 || status=1
+bash scripts/sanitizers.sh || status=1
 bash scripts/fuzz.sh "${SUNDRAX_FUZZ_SECONDS:-20}" || status=1
 source scripts/wine-env.sh build/windows
 unset DISPLAY

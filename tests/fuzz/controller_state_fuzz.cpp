@@ -13,10 +13,7 @@
 // every parameter as it was. getState succeeds only when every write was
 // taken whole, and then wrote the record as it stands.
 
-#include "host/memory_stream.h"
 #include "tests/fuzz/fuzz_support.h"
-
-#include <algorithm>
 
 using namespace SundraxFuzz;
 
@@ -99,23 +96,7 @@ void saving(IEditController* controller, Input& in)
 {
     const std::vector<uint8_t> expected = savedState(controller);
     auto out = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 0));
-    const tresult result = controller->getState(out.get());
-    std::vector<uint8_t> written;
-    bool known = false;
-    const bool whole = out->allWhole(out->writes, written, known);
-    if (result == kResultOk)
-    {
-        FUZZ_CHECK(whole, "getState succeeded although a write failed");
-        if (known)
-            FUZZ_CHECK(written == expected, "getState wrote something else than the record");
-    }
-    else
-    {
-        FUZZ_CHECK(result == kResultFalse, "getState answered %d", static_cast<int>(result));
-        FUZZ_CHECK(!out->writes.empty() && !out->writes.back().whole(), "getState failed without a failed write");
-        FUZZ_CHECK(std::all_of(out->writes.begin(), out->writes.end() - 1, [](const auto& c) { return c.whole(); }),
-                   "getState went on writing after a failed write");
-    }
+    checkSaved(controller->getState(out.get()), *out.get(), expected);
     FUZZ_CHECK(savedState(controller) == expected, "getState changed the record");
 }
 } // namespace

@@ -1,7 +1,5 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include "host/memory_stream.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -73,11 +71,7 @@ Loaded& loaded()
         l->host = IPtr<SundraxHost::HostApplication>::adopt(new SundraxHost::HostApplication);
         IPluginFactory* factory = l->module->factory();
         PClassInfo info{};
-        int32 i = 0;
-        for (; i < factory->countClasses(); ++i)
-            if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
-                break;
-        if (i == factory->countClasses())
+        if (!l->module->findClass("Audio Module Class", info))
             fail("the plug-in has no audio module class");
         std::memcpy(l->processorClass, info.cid, sizeof(TUID));
         void* obj = nullptr;
@@ -121,7 +115,7 @@ IPtr<IEditController> newController()
 }
 
 HostileStream::HostileStream(std::vector<uint8_t> content, std::vector<uint8_t> script)
-    : content(std::move(content)), script(std::move(script))
+    : MemoryStream(std::move(content)), script(std::move(script))
 {
 }
 
@@ -132,24 +126,18 @@ HostileStream* HostileStream::fromInput(Input& in, size_t contentBytes)
     return new HostileStream(in.bytes(contentBytes), std::move(script));
 }
 
-tresult HostileStream::move(void* buffer, int32 numBytes, int32* numBytesMoved, bool reading)
+int32 HostileStream::shape(int32 numBytes, int32 room, int32& reported, tresult& result)
 {
     const uint8_t entry = calls < script.size() ? script[calls] : 0;
     ++calls;
-    const Fault fault = static_cast<Fault>(entry & 7u);
     const int32 amount = entry >> 3; // 0..31
-
-    const int64 room = reading ? static_cast<int64>(content.size()) - cursor : INT32_MAX;
-    int32 n = static_cast<int32>(std::max<int64>(0, std::min<int64>(numBytes, room)));
-    if (buffer == nullptr)
-        n = 0;
-    int32 reported = n;
-    tresult result = kResultOk;
-    switch (fault)
+    int32 n = std::max<int32>(0, std::min<int32>(numBytes, room));
+    reported = n;
+    result = kResultOk;
+    switch (static_cast<Fault>(entry & 7u))
     {
     case shortMove:
-        n = n > 0 ? amount % n : 0;
-        reported = n;
+        n = reported = n > 0 ? amount % n : 0;
         break;
     case failEmpty:
         n = reported = 0;
@@ -174,65 +162,56 @@ tresult HostileStream::move(void* buffer, int32 numBytes, int32* numBytesMoved, 
     default:
         break;
     }
-
-    Call call{numBytes, reported, {}};
-    if (n > 0)
-    {
-        if (reading)
-        {
-            std::memcpy(buffer, content.data() + cursor, static_cast<size_t>(n));
-        }
-        else
-        {
-            if (static_cast<int64>(content.size()) < cursor + n)
-                content.resize(static_cast<size_t>(cursor + n));
-            std::memcpy(content.data() + cursor, buffer, static_cast<size_t>(n));
-        }
-        call.moved.assign(content.begin() + cursor, content.begin() + cursor + n);
-        cursor += n;
-    }
-    (reading ? reads : writes).push_back(std::move(call));
-    if (numBytesMoved)
-        *numBytesMoved = reported;
-    return result;
+    return n;
 }
 
 tresult PLUGIN_API HostileStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
-    return move(buffer, numBytes, numBytesRead, true);
+    const int64 left = static_cast<int64>(bytes().size()) - position();
+    int32 reported = 0;
+    tresult result = kResultOk;
+    const int32 n = shape(numBytes, static_cast<int32>(std::min<int64>(left, INT32_MAX)), reported, result);
+    int32 moved = 0;
+    if (n > 0 && buffer != nullptr)
+        MemoryStream::read(buffer, n, &moved);
+    const auto* start = static_cast<const uint8_t*>(buffer);
+    reads.push_back({numBytes, reported, std::vector<uint8_t>(start, start + moved)});
+    if (numBytesRead)
+        *numBytesRead = reported;
+    return result;
 }
 
 tresult PLUGIN_API HostileStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
 {
-    return move(buffer, numBytes, numBytesWritten, false);
+    int32 reported = 0;
+    tresult result = kResultOk;
+    const int32 n = shape(numBytes, INT32_MAX, reported, result);
+    int32 moved = 0;
+    if (n > 0 && buffer != nullptr)
+        MemoryStream::write(buffer, n, &moved);
+    const auto* start = static_cast<const uint8_t*>(buffer);
+    writes.push_back({numBytes, reported, std::vector<uint8_t>(start, start + moved)});
+    if (numBytesWritten)
+        *numBytesWritten = reported;
+    return result;
 }
 
-tresult PLUGIN_API HostileStream::seek(int64 pos, int32 mode, int64* result)
+void checkSaved(tresult result, const HostileStream& out, const std::vector<uint8_t>& record)
 {
-    const int64 base = mode == kIBSeekCur ? cursor : mode == kIBSeekEnd ? static_cast<int64>(content.size()) : 0;
-    if (base + pos < 0)
-        return kResultFalse;
-    cursor = base + pos;
-    if (result)
-        *result = cursor;
-    return kResultOk;
-}
-
-tresult PLUGIN_API HostileStream::tell(int64* pos)
-{
-    if (pos == nullptr)
-        return kInvalidArgument;
-    *pos = cursor;
-    return kResultOk;
-}
-
-tresult PLUGIN_API HostileStream::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (answer<IBStream>(iid, static_cast<IBStream*>(this), obj))
-        return kResultOk;
-    return FObject::queryInterface(iid, obj);
+    std::vector<uint8_t> written;
+    bool known = false;
+    const bool whole = out.allWhole(out.writes, written, known);
+    if (result == kResultOk)
+    {
+        FUZZ_CHECK(whole, "getState succeeded although a write failed");
+        if (known)
+            FUZZ_CHECK(written == record, "getState wrote something else than the record");
+        return;
+    }
+    FUZZ_CHECK(result == kResultFalse, "getState answered %d", static_cast<int>(result));
+    FUZZ_CHECK(!out.writes.empty() && !out.writes.back().whole(), "getState failed without a failed write");
+    FUZZ_CHECK(std::all_of(out.writes.begin(), out.writes.end() - 1, [](const auto& c) { return c.whole(); }),
+               "getState went on writing after a failed write");
 }
 
 bool HostileStream::allWhole(const std::vector<Call>& calls, std::vector<uint8_t>& bytes, bool& known) const
@@ -245,6 +224,9 @@ bool HostileStream::allWhole(const std::vector<Call>& calls, std::vector<uint8_t
             return false;
         known = known && !c.unknown();
         bytes.insert(bytes.end(), c.moved.begin(), c.moved.end());
+        // A call that claimed bytes it did not move still counts them; what
+        // they hold is unknown.
+        bytes.resize(bytes.size() + static_cast<size_t>(c.requested) - c.moved.size());
     }
     return true;
 }

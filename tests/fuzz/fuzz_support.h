@@ -8,9 +8,8 @@
 // aborts: libFuzzer keeps the input as a crash.
 
 #include "host/host_objects.h"
+#include "host/memory_stream.h"
 #include "host/plugin_module.h"
-#include "vst3/fobject.h"
-#include "vst3/ibstream.h"
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
 #include "vst3/ivsteditcontroller.h"
@@ -63,10 +62,10 @@ SundraxHost::PluginModule& plugin();
 IPtr<IComponent> newProcessor();
 IPtr<IEditController> newController();
 
-// An IBStream over bytes whose read and write calls misbehave as a script
-// says, one entry per call in order; calls past the script behave. Every
-// call is logged with what it really moved.
-class HostileStream : public FObject, public IBStream
+// A memory stream whose read and write calls misbehave as a script says,
+// one entry per call in order; calls past the script behave. Every call is
+// logged with what it really moved.
+class HostileStream : public SundraxHost::MemoryStream
 {
 public:
     enum Fault : uint8_t
@@ -101,26 +100,20 @@ public:
 
     tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override;
     tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override;
-    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override;
-    tresult PLUGIN_API tell(int64* pos) override;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
 
     std::vector<Call> reads, writes;
 
     // True when every call was whole; `bytes` then holds what they moved, in
-    // order, and `known` whether every byte was really moved.
+    // order (zeros for what a call claimed without moving it), and `known`
+    // whether every byte was really moved.
     bool allWhole(const std::vector<Call>& calls, std::vector<uint8_t>& bytes, bool& known) const;
 
 private:
-    tresult move(void* buffer, int32 numBytes, int32* numBytesMoved, bool reading);
+    // The bytes this call moves and the count and result it reports.
+    int32 shape(int32 numBytes, int32 room, int32& reported, tresult& result);
 
-    std::vector<uint8_t> content;
     std::vector<uint8_t> script;
     size_t calls = 0;
-    int64 cursor = 0;
 };
 
 using Values = std::array<double, 8>;
@@ -135,6 +128,11 @@ std::vector<uint8_t> processorRecordBytes(const Values& values);
 // The controller's record: the appearance, when the 12 bytes are valid.
 std::optional<int32> controllerRecord(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> controllerRecordBytes(int32 appearance);
+
+// Checks what getState did with a stream that misbehaves on writes: it
+// succeeded only if every write was taken whole, and then wrote `record`;
+// it failed at its first failed write and wrote nothing after it.
+void checkSaved(tresult result, const HostileStream& out, const std::vector<uint8_t>& record);
 
 // The state a processor or controller reports (getState on a well-behaved
 // stream), checked to be a valid record.

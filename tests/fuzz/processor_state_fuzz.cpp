@@ -11,10 +11,7 @@
 // only when every write was taken whole, writes the record as it stands,
 // and stops at its first failed write.
 
-#include "host/memory_stream.h"
 #include "tests/fuzz/fuzz_support.h"
-
-#include <algorithm>
 
 using namespace SundraxFuzz;
 
@@ -61,23 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     auto out = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 0));
-    const tresult saved = processor->getState(out.get());
-    std::vector<uint8_t> written;
-    const bool wroteWhole = out->allWhole(out->writes, written, known);
-    if (saved == kResultOk)
-    {
-        FUZZ_CHECK(wroteWhole, "getState succeeded although a write failed");
-        if (known)
-            FUZZ_CHECK(written == after, "getState wrote something else than the record");
-    }
-    else
-    {
-        FUZZ_CHECK(saved == kResultFalse, "getState answered %d", static_cast<int>(saved));
-        FUZZ_CHECK(!out->writes.empty() && !out->writes.back().whole(),
-                   "getState failed without a failed write, or went on writing after one");
-        FUZZ_CHECK(std::all_of(out->writes.begin(), out->writes.end() - 1, [](const auto& c) { return c.whole(); }),
-                   "getState went on writing after a failed write");
-    }
+    checkSaved(processor->getState(out.get()), *out.get(), after);
     FUZZ_CHECK(savedState(processor.get()) == after, "getState changed the state");
     return 0;
 }

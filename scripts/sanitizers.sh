@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the two sanitizer trees with clang and runs their tests; a finding
+# stops the program, so it fails its test:
+#   build/asan  AddressSanitizer + UndefinedBehaviorSanitizer: the native unit,
+#               plug-in (a shorter soak) and render tests
+#   build/tsan  ThreadSanitizer: the tests that load states on one thread while
+#               another processes and a third saves
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs="$(nproc)"
+status=0
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+run_tree() {
+  local kind="$1" tree="$2"
+  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DSUNDRAX_SANITIZE="$kind" >/dev/null
+  cmake --build "$tree" -j "$jobs"
+  ctest --test-dir "$tree" --timeout 600 --output-on-failure -j 2
+}
+run_tree address build/asan || status=1
+run_tree thread build/tsan || status=1
+exit $status
