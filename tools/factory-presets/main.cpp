@@ -72,10 +72,7 @@ int main(int argc, char** argv)
     PFactoryInfo factoryInfo{};
     factory->getFactoryInfo(&factoryInfo);
     PClassInfo processorClass{};
-    bool found = false;
-    for (int32 i = 0; i < factory->countClasses() && !found; ++i)
-        found = factory->getClassInfo(i, &processorClass) == kResultOk &&
-                std::strcmp(processorClass.category, "Audio Module Class") == 0;
+    const bool found = effect->module().findClass("Audio Module Class", processorClass);
     const std::string vendor = field(factoryInfo.vendor);
     const std::string plugin = field(processorClass.name);
     if (!found || !safeFolderName(vendor) || !safeFolderName(plugin))

@@ -4,7 +4,6 @@
 #include "vst3/ustring.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -46,14 +45,8 @@ std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, s
 std::string processorClassId(const SundraxHost::LoadedEffect& effect)
 {
     // The same class LoadedEffect::load creates: the first audio module.
-    IPluginFactory* factory = effect.module().factory();
-    for (int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
-    {
-        PClassInfo info{};
-        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
-            return FUID::fromTUID(info.cid).toString();
-    }
-    return {};
+    PClassInfo info{};
+    return effect.module().findClass("Audio Module Class", info) ? FUID::fromTUID(info.cid).toString() : std::string();
 }
 
 void listParameters(IEditController* controller, FILE* out)
