@@ -3,6 +3,7 @@
 #include "params/parameters.h"
 #include "params/presets.h"
 #include "processor/engine/trigger_divider.h"
+#include "tests/support/preset_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +124,12 @@ std::string readBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<uint8_t> readByteVector(const fs::path& path)
+{
+    const std::string bytes = readBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 // Compares two files' bytes, reporting only where they first differ.
 ::testing::AssertionResult sameBytes(const fs::path& a, const fs::path& b)
 {
@@ -140,6 +148,43 @@ std::set<std::string> entriesOf(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// A processor state record built field by field.
+std::vector<uint8_t> processorRecord(const double (&values)[Mini::kParamCount])
+{
+    std::vector<uint8_t> bytes;
+    TestSupport::putLittleEndian(bytes, 0x53445831, 4);
+    TestSupport::putLittleEndian(bytes, 1, 4);
+    for (double v : values)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, 8);
+        TestSupport::putLittleEndian(bytes, bits, 8);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> controllerRecord(int appearance)
+{
+    std::vector<uint8_t> bytes;
+    TestSupport::putLittleEndian(bytes, 0x53445549, 4);
+    TestSupport::putLittleEndian(bytes, 1, 4);
+    TestSupport::putLittleEndian(bytes, static_cast<uint32_t>(appearance), 4);
+    return bytes;
+}
+
+// The values of the preset at `index` with Threshold set to `thresholdDbfs`.
+void presetWithThreshold(int index, double thresholdDbfs, double (&values)[Mini::kParamCount])
+{
+    std::copy(std::begin(Mini::presets[index].values), std::end(Mini::presets[index].values), values);
+    values[Mini::kThreshold] = (thresholdDbfs + 60.0) / 54.0;
 }
 
 bool silent(const Audio& audio)
@@ -163,13 +208,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the tool without a shell; standard error goes to `lastError`.
-    int run(const std::vector<std::string>& args)
+    // Runs the tool without a shell, standard output and standard error
+    // each into a file or /dev/null; the exit code, or -1 if it did not exit.
+    int spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath)
     {
-        const std::string errPath = (dir / "stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> all{SUNDRAX_RENDER_PATH};
         all.insert(all.end(), args.begin(), args.end());
@@ -184,9 +229,27 @@ protected:
             return -1;
         int status = 0;
         waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Standard error goes to `lastError`.
+    int run(const std::vector<std::string>& args)
+    {
+        const std::string errPath = (dir / "stderr.txt").string();
+        const int code = spawn(args, "/dev/null", errPath);
         lastError = readBytes(errPath);
         fs::remove(errPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
+    }
+
+    // Standard output goes to `lastOutput`.
+    int runCapturing(const std::vector<std::string>& args)
+    {
+        const std::string outPath = (dir / "stdout.txt").string();
+        const int code = spawn(args, outPath, "/dev/null");
+        lastOutput = readBytes(outPath);
+        fs::remove(outPath);
+        return code;
     }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -194,7 +257,14 @@ protected:
 
     fs::path dir;
     std::string lastError;
+    std::string lastOutput;
 };
+
+// The factory preset files the build wrote.
+std::string factoryPreset(const char* name)
+{
+    return (fs::path(SUNDRAX_FACTORY_PRESETS) / "Sundrax DSP" / "Sundrax" / name).string();
+}
 
 TEST_F(RenderTool, BlockSizeDoesNotChangeTheFile)
 {
@@ -367,16 +437,41 @@ TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
     writeWav(path("in.wav"), pluckedInput(2, 0.2, 0.5));
     writeWav(path("three.wav"), pluckedInput(3, 0.2, 0.5));
     fs::create_directory(dir / "out" / "taken");
+    fs::create_directory(dir / "folder");
     const std::string in = path("in.wav");
+    // Two bytes of an MPEG frame sync, then zeros: the decoder under
+    // libsndfile has its own say about such a file.
+    std::vector<uint8_t> mpegSync(34, 0);
+    mpegSync[0] = mpegSync[1] = 0xff;
+    writeBytes(path("sync.wav"), mpegSync);
+    std::ofstream(path("not-audio.txt")) << "not a wav file";
+    std::ofstream(path("not-a-state.bin")) << "SDX1 but not a processor state record";
+    double octave[Mini::kParamCount];
+    presetWithThreshold(1, -34.08, octave);
+    writeBytes(path("foreign.vstpreset"),
+               TestSupport::presetFileBytes({{"Comp", processorRecord(octave)}}, "0123456789ABCDEF0123456789ABCDEF"));
+    writeBytes(path("no-comp.vstpreset"), TestSupport::presetFileBytes({{"Cont", controllerRecord(1)}}));
+    octave[Mini::kDivide2] = 1.5;
+    writeBytes(path("bad-comp.vstpreset"), TestSupport::presetFileBytes({{"Comp", processorRecord(octave)}}));
+    octave[Mini::kDivide2] = 1.0;
+    writeBytes(path("bad-cont.vstpreset"),
+               TestSupport::presetFileBytes({{"Comp", processorRecord(octave)}, {"Cont", controllerRecord(7)}}));
     struct Case
     {
         const char* what;
         std::vector<std::string> args;
+        const char* mentions = ""; // the message names the cause
     };
     const Case cases[] = {
         {"three channels", {path("three.wav"), out("o.wav")}},
-        {"missing input", {path("absent.wav"), out("o.wav")}},
-        {"input not audio", {path("not-audio.txt"), out("o.wav")}},
+        {"missing input", {path("absent.wav"), out("o.wav")}, "No such file"},
+        {"input not audio", {path("not-audio.txt"), out("o.wav")}, "not a readable audio file"},
+        {"input starts like MPEG", {path("sync.wav"), out("o.wav")}, "not a readable audio file"},
+        {"input is a folder", {path("folder"), out("o.wav")}, "is a folder"},
+        {"input is a device", {"/dev/null", out("o.wav")}, "not a regular file"},
+        {"empty input", {"", out("o.wav")}, "INPUT path is empty"},
+        {"empty output", {in, ""}, "OUTPUT path is empty"},
+        {"empty output, no input", {""}, "OUTPUT path is empty"},
         {"unknown parameter", {"--set", "Treshold=-30", in, out("o.wav")}},
         {"unparsable value", {"--set", "Threshold=loud", in, out("o.wav")}},
         {"empty value", {"--set", "Output=", in, out("o.wav")}},
@@ -384,27 +479,153 @@ TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
         {"normalized not a number", {"--set-normalized", "0=half", in, out("o.wav")}},
         {"unknown preset", {"--preset", "6", in, out("o.wav")}},
         {"unknown option", {"--gain", "3", in, out("o.wav")}},
+        {"line break in an option", {"--gain\nsundrax-render: fine", in, out("o.wav")}, "'--gain\\nsundrax-render"},
+        {"line break in a value", {"--set", "Thr\r\neshold=1", in, out("o.wav")}, "'Thr\\r\\neshold'"},
+        {"escape sequence in a path", {in, out("o\x1b[2J.wav/x")}, "o\\x1b[2J.wav"},
         {"block 0", {"--block", "0", in, out("o.wav")}},
         {"sample size 16", {"--sample-size", "16", in, out("o.wav")}},
         {"unknown format", {"--format", "mp3", in, out("o.wav")}},
         {"rate with an input", {"--rate", "44100", in, out("o.wav")}},
         {"no output", {}},
         {"output folder missing", {in, out("nowhere/o.wav")}},
-        {"output is a folder", {in, out("taken")}},
+        {"output is a folder", {in, out("taken")}, "is a folder"},
         {"state refused by the plug-in", {"--load-state", path("not-a-state.bin"), in, out("o.wav")}},
         {"state file missing", {"--load-state", path("absent.bin"), in, out("o.wav")}},
+        {"state is a folder", {"--load-state", path("folder"), in, out("o.wav")}, "is a folder"},
+        {"save state into a folder", {"--save-state", out("taken"), in, out("o.wav")}, "is a folder"},
+        {"preset not a preset file", {"--load-preset", path("not-audio.txt"), in, out("o.wav")}, "not a VST 3 preset"},
+        {"preset of another plug-in", {"--load-preset", path("foreign.vstpreset"), in, out("o.wav")}, "another plug-in"},
+        {"preset without Comp", {"--load-preset", path("no-comp.vstpreset"), in, out("o.wav")}, "no 'Comp'"},
+        {"preset Comp refused", {"--load-preset", path("bad-comp.vstpreset"), in, out("o.wav")}, "processor state"},
+        {"preset Cont refused", {"--load-preset", path("bad-cont.vstpreset"), in, out("o.wav")}, "controller state"},
+        {"preset is a folder", {"--load-preset", path("folder"), in, out("o.wav")}, "is a folder"},
+        {"state and preset both", {"--load-state", path("x"), "--load-preset", path("y"), in, out("o.wav")}, "use one"},
+        {"save preset into a folder", {"--save-preset", out("taken"), in, out("o.wav")}, "is a folder"},
+        {"save preset, folder missing", {"--save-preset", out("nowhere/p.vstpreset")}},
         {"no plug-in there", {"--plugin", path("absent.vst3"), in, out("o.wav")}},
     };
-    std::ofstream(path("not-audio.txt")) << "not a wav file";
-    std::ofstream(path("not-a-state.bin")) << "SDX1 but not a processor state record";
     for (const Case& c : cases)
     {
-        EXPECT_NE(run(c.args), 0) << c.what;
+        const int code = run(c.args);
+        EXPECT_TRUE(code == 1 || code == 2) << c.what << ": exit " << code;
         EXPECT_EQ(lastError.rfind("sundrax-render: ", 0), 0u) << c.what << ": " << lastError;
         EXPECT_EQ(std::count(lastError.begin(), lastError.end(), '\n'), 1) << c.what << ": " << lastError;
+        EXPECT_NE(lastError.find(c.mentions), std::string::npos) << c.what << ": " << lastError;
         EXPECT_EQ(entriesOf(dir / "out"), std::set<std::string>{"taken"}) << c.what;
         EXPECT_TRUE(fs::is_empty(dir / "out" / "taken")) << c.what;
+        // Each case starts from the same folder.
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out" / "taken");
     }
+}
+
+// A run that fails at its last step (the output names a folder) neither
+// writes nor replaces the state and preset files it was asked for.
+TEST_F(RenderTool, WritesNothingUnlessTheWholeRunSucceeds)
+{
+    writeWav(path("in.wav"), pluckedInput(1, 0.2, 0.5));
+    fs::create_directory(dir / "out" / "taken");
+    std::ofstream(out("old.state")) << "kept";
+    std::ofstream(out("old.vstpreset")) << "kept too";
+    const std::set<std::string> before = entriesOf(dir / "out");
+    for (const char* state : {"old.state", "new.state"})
+    {
+        const std::string preset = std::string(state) == "old.state" ? "old.vstpreset" : "new.vstpreset";
+        EXPECT_EQ(run({"--preset", "deep", "--save-state", out(state), "--save-preset", out(preset), path("in.wav"),
+                       out("taken")}),
+                  1);
+        EXPECT_EQ(entriesOf(dir / "out"), before) << state;
+        EXPECT_EQ(readBytes(out("old.state")), "kept");
+        EXPECT_EQ(readBytes(out("old.vstpreset")), "kept too");
+    }
+    // The same run with a file as output replaces all three.
+    ASSERT_EQ(run({"--preset", "deep", "--save-state", out("old.state"), "--save-preset", out("old.vstpreset"),
+                   path("in.wav"), out("o.wav")}),
+              0)
+        << lastError;
+    EXPECT_EQ(fs::file_size(out("old.state")), 72u);
+    EXPECT_EQ(readBytes(out("old.vstpreset")).rfind("VST3", 0), 0u);
+    EXPECT_EQ(entriesOf(dir / "out"), (std::set<std::string>{"taken", "old.state", "old.vstpreset", "o.wav"}));
+}
+
+// The factory file loads exactly as the preset key does.
+TEST_F(RenderTool, LoadedFactoryPresetRendersAsThePresetOption)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 0.5, 0.8));
+    for (const char* size : {"32", "64"})
+    {
+        ASSERT_EQ(run({"--load-preset", factoryPreset("OCTAVE.vstpreset"), "--sample-size", size, path("in.wav"),
+                       out("file.wav")}),
+                  0)
+            << lastError;
+        ASSERT_EQ(run({"--preset", "octave", "--sample-size", size, path("in.wav"), out("option.wav")}), 0)
+            << lastError;
+        EXPECT_TRUE(sameBytes(out("file.wav"), out("option.wav"))) << size << "-bit";
+        EXPECT_FALSE(silent(readWav(out("file.wav")).samples));
+    }
+}
+
+// Files in the layouts hosts write render as the same settings given on the
+// command line.
+TEST_F(RenderTool, HostLayoutPresetsRenderAsTheSameSettings)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 0.5, 0.8));
+    ASSERT_EQ(run({"--preset", "deep", "--set", "Threshold=-40", path("in.wav"), out("direct.wav")}), 0) << lastError;
+    double deep[Mini::kParamCount];
+    presetWithThreshold(2, -40.0, deep);
+    const std::vector<uint8_t> comp = processorRecord(deep);
+    const std::vector<uint8_t> info = TestSupport::metaInfoXml("Deep at -40");
+    struct Case
+    {
+        const char* what;
+        std::vector<TestSupport::PresetChunk> chunks;
+        bool listFirst;
+    };
+    const Case cases[] = {
+        {"Comp only", {{"Comp", comp}}, false},
+        {"Cont before Comp", {{"Cont", controllerRecord(1)}, {"Comp", comp}}, false},
+        {"Info and Prog around the records",
+         {{"Info", info}, {"Comp", comp}, {"Prog", {0, 0, 0, 0}}, {"Cont", controllerRecord(2)}}, false},
+        {"list before the chunks", {{"Comp", comp}, {"Info", info}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        writeBytes(path("host.vstpreset"), TestSupport::presetFileBytes(c.chunks, TestSupport::kSundraxClassId,
+                                                                        c.listFirst));
+        ASSERT_EQ(run({"--load-preset", path("host.vstpreset"), path("in.wav"), out("file.wav")}), 0)
+            << c.what << ": " << lastError;
+        EXPECT_TRUE(sameBytes(out("file.wav"), out("direct.wav"))) << c.what;
+    }
+}
+
+// --save-preset writes the settings a render used, --set applied over the
+// loaded file in the order given; the controller's record travels along.
+TEST_F(RenderTool, SavedPresetLoadsBackWithSettingsOnTop)
+{
+    writeWav(path("in.wav"), pluckedInput(2, 0.3, 0.8));
+    double deep[Mini::kParamCount];
+    presetWithThreshold(2, -40.0, deep);
+    writeBytes(path("silver.vstpreset"), TestSupport::presetFileBytes({{"Info", TestSupport::metaInfoXml("x")},
+                                                                       {"Comp", processorRecord(deep)},
+                                                                       {"Cont", controllerRecord(2)}}));
+    ASSERT_EQ(run({"--load-preset", path("silver.vstpreset"), "--set", "Output=0", "--set", "Output=-3",
+                   "--save-preset", path("saved.vstpreset"), path("in.wav"), out("first.wav")}),
+              0)
+        << lastError;
+    deep[Mini::kOutput] = (-3.0 + 36.0) / 42.0;
+    EXPECT_EQ(readByteVector(path("saved.vstpreset")), TestSupport::presetFileBytes({{"Comp", processorRecord(deep)}, {"Cont", controllerRecord(2)}}));
+
+    ASSERT_EQ(run({"--load-preset", path("saved.vstpreset"), path("in.wav"), out("again.wav")}), 0) << lastError;
+    EXPECT_TRUE(sameBytes(out("again.wav"), out("first.wav")));
+
+    // Without audio, the preset and --set options alone.
+    ASSERT_EQ(run({"--preset", "fuzz", "--set", "Bypass=On", "--save-preset", path("fuzz.vstpreset")}), 0)
+        << lastError;
+    double fuzz[Mini::kParamCount];
+    std::copy(std::begin(Mini::presets[3].values), std::end(Mini::presets[3].values), fuzz);
+    fuzz[Mini::kBypass] = 1.0;
+    EXPECT_EQ(readByteVector(path("fuzz.vstpreset")),
+              TestSupport::presetFileBytes({{"Comp", processorRecord(fuzz)}, {"Cont", controllerRecord(0)}}));
 }
 
 TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
@@ -429,24 +650,18 @@ TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
 
 TEST_F(RenderTool, ListsTheParametersAsAHostSeesThem)
 {
-    const std::string listing = path("params.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string tool = SUNDRAX_RENDER_PATH;
-    std::string flag = "--list-params";
-    char* argv[] = {tool.data(), flag.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, SUNDRAX_RENDER_PATH, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string text = readBytes(listing);
-    for (const char* row : {"0   Threshold    dBFS   -34.1 dBFS   0      automatable\n",
-                            "6   Output       dB     -6.0 dB      0      automatable\n",
-                            "7   Bypass              Off          1      automatable, bypass\n"})
-        EXPECT_NE(text.find(row), std::string::npos) << row << "\nin:\n" << text;
+    ASSERT_EQ(runCapturing({"--list-params"}), 0);
+    for (const char* row : {"0   Threshold    dBFS   -34.1 dBFS   -34.1 dBFS   0      automatable\n",
+                            "6   Output       dB     -6.0 dB      -6.0 dB      0      automatable\n",
+                            "7   Bypass              Off          Off          1      automatable, bypass\n"})
+        EXPECT_NE(lastOutput.find(row), std::string::npos) << row << "\nin:\n" << lastOutput;
+
+    // With a preset file: the values it holds.
+    ASSERT_EQ(runCapturing({"--load-preset", factoryPreset("DEEP.vstpreset"), "--list-params"}), 0);
+    for (const char* row : {"2   Divide 2     %      45.0 %       0.0 %        0      automatable\n",
+                            "3   Divide 4     %      20.0 %       80.0 %       0      automatable\n",
+                            "5   Divide 16    %      0.0 %        20.0 %       0      automatable\n"})
+        EXPECT_NE(lastOutput.find(row), std::string::npos) << row << "\nin:\n" << lastOutput;
 }
 
 TEST_F(RenderTool, DemoIsTheSameOnEveryRun)

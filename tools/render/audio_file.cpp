@@ -1,9 +1,12 @@
 #include "tools/render/audio_file.h"
 
+#include "tools/render/files.h"
+#include "tools/render/text.h"
+
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,40 +17,56 @@ namespace Render {
 
 namespace {
 
-// The temporary output of this run, removed by the signal handler when the
-// user interrupts a render. A fixed buffer: the handler may not allocate.
-char pendingTemp[4096];
-
-extern "C" void removePendingAndDie(int signal)
+// Standard error sent to /dev/null while libsndfile (or a decoder under it)
+// works, so that its notes about a damaged file do not appear beside the
+// tool's own message.
+class QuietStandardError
 {
-    if (pendingTemp[0] != '\0')
-        unlink(pendingTemp);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void guardTemp(const std::string& path)
-{
-    std::snprintf(pendingTemp, sizeof pendingTemp, "%s", path.c_str());
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+public:
+    QuietStandardError()
     {
-        // A signal the caller has us ignore (a background job) stays ignored.
-        struct sigaction current{};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-            std::signal(signal, removePendingAndDie);
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
     }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (saved >= 0)
+        {
+            dup2(saved, STDERR_FILENO);
+            ::close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
+ByteStream& streamOf(void* user)
+{
+    return *static_cast<ByteStream*>(user);
 }
 
-void unguardTemp()
+SF_VIRTUAL_IO virtualIo()
 {
-    pendingTemp[0] = '\0';
-}
-
-// libsndfile reads standard input for the name "-"; a file of that name is
-// meant here.
-std::string literalPath(const std::string& path)
-{
-    return path == "-" ? "./-" : path;
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* user) -> sf_count_t { return streamOf(user).length(); };
+    io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
+        return streamOf(user).seek(offset, whence);
+    };
+    io.read = [](void* to, sf_count_t bytes, void* user) -> sf_count_t { return streamOf(user).read(to, bytes); };
+    io.write = [](const void* from, sf_count_t bytes, void* user) -> sf_count_t {
+        return streamOf(user).write(from, bytes);
+    };
+    io.tell = [](void* user) -> sf_count_t { return streamOf(user).tell(); };
+    return io;
 }
 
 int subtypeOf(OutputFormat format)
@@ -66,7 +85,96 @@ int subtypeOf(OutputFormat format)
     return SF_FORMAT_FLOAT;
 }
 
+// A new position within [0, limit] for a seek, or -1.
+int64_t seekTarget(int64_t position, int64_t length, int64_t offset, int whence)
+{
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position : whence == SEEK_END ? length : -1;
+    if (base < 0 || (offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base))
+        return -1;
+    return base + offset;
+}
+
+// Reads or writes until all `bytes` have moved, the file ends or an error
+// stops it; the count that moved.
+template <class Byte, class Transfer>
+int64_t transferAll(Byte* at, int64_t bytes, Transfer transfer)
+{
+    int64_t done = 0;
+    while (done < bytes)
+    {
+        const ssize_t n = transfer(at + done, static_cast<size_t>(bytes - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
+
+FileBytes::~FileBytes()
+{
+    if (owns && fd >= 0)
+        ::close(fd);
+}
+
+int64_t FileBytes::length()
+{
+    struct stat info{};
+    return fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+int64_t FileBytes::seek(int64_t offset, int whence)
+{
+    return lseek(fd, offset, whence);
+}
+
+int64_t FileBytes::read(void* to, int64_t bytes)
+{
+    return transferAll(static_cast<char*>(to), bytes, [this](char* at, size_t n) { return ::read(fd, at, n); });
+}
+
+int64_t FileBytes::write(const void* from, int64_t bytes)
+{
+    return transferAll(static_cast<const char*>(from), bytes,
+                       [this](const char* at, size_t n) { return ::write(fd, at, n); });
+}
+
+int64_t FileBytes::tell()
+{
+    return lseek(fd, 0, SEEK_CUR);
+}
+
+int64_t MemoryBytes::seek(int64_t offset, int whence)
+{
+    const int64_t target = seekTarget(position, length(), offset, whence);
+    if (target >= 0)
+        position = target;
+    return target;
+}
+
+int64_t MemoryBytes::read(void* to, int64_t bytes)
+{
+    const int64_t n = std::max<int64_t>(0, std::min(bytes, length() - position));
+    if (n > 0)
+        std::memcpy(to, data.data() + position, static_cast<size_t>(n));
+    position += n;
+    return n;
+}
+
+int64_t MemoryBytes::write(const void* from, int64_t bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    const auto end = static_cast<size_t>(position + bytes);
+    if (data.size() < end)
+        data.resize(end);
+    std::memcpy(data.data() + position, from, static_cast<size_t>(bytes));
+    position += bytes;
+    return bytes;
+}
 
 InputFile::~InputFile()
 {
@@ -74,19 +182,29 @@ InputFile::~InputFile()
         sf_close(file);
 }
 
-bool InputFile::open(const std::string& path, std::string& error)
+bool InputFile::open(std::unique_ptr<ByteStream> bytes, const std::string& fileName, std::string& error)
 {
+    source = std::move(bytes);
+    name = fileName;
+    SF_VIRTUAL_IO io = virtualIo();
     SF_INFO info{};
-    file = sf_open(literalPath(path).c_str(), SFM_READ, &info);
+    {
+        QuietStandardError quiet;
+        file = sf_open_virtual(&io, SFM_READ, &info, source.get());
+    }
     if (file == nullptr)
     {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        error = "cannot read " + quoted(name) + ": not a readable audio file";
         return false;
     }
-    name = path;
     if (info.channels < 1 || info.channels > 2)
     {
-        error = path + " has " + std::to_string(info.channels) + " channels; only mono and stereo are supported";
+        error = quoted(name) + " has " + std::to_string(info.channels) + " channels; only mono and stereo are supported";
+        return false;
+    }
+    if (info.samplerate < 1 || info.frames < 0)
+    {
+        error = "cannot read " + quoted(name) + ": its header is damaged";
         return false;
     }
     channelCount = info.channels;
@@ -95,79 +213,56 @@ bool InputFile::open(const std::string& path, std::string& error)
     return true;
 }
 
-bool InputFile::read(SundraxHost::Audio& chunk, int64_t count, std::string& error)
+bool InputFile::open(const std::string& path, std::string& error)
 {
-    const int64_t wanted = std::min(count, frameCount - framesRead);
-    interleaved.resize(static_cast<size_t>(wanted * channelCount));
-    const sf_count_t got = wanted > 0 ? sf_readf_double(file, interleaved.data(), wanted) : 0;
+    const int fd = openRegularFile(path, error);
+    if (fd < 0)
+        return false;
+    return open(std::make_unique<FileBytes>(fd, true), path, error);
+}
+
+bool InputFile::delivered(int64_t got, int64_t wanted, std::string& error)
+{
     if (got != wanted)
     {
-        error = "cannot read " + name + ": " + (sf_error(file) ? sf_strerror(file) : "the file ends early");
+        error = "cannot read " + quoted(name) + ": " + (sf_error(file) ? sf_strerror(file) : "the file ends early");
         return false;
     }
     framesRead += got;
-    chunk.assign(static_cast<size_t>(channelCount), std::vector<double>(static_cast<size_t>(got)));
-    for (int64_t k = 0; k < got; ++k)
-        for (int c = 0; c < channelCount; ++c)
-            chunk[static_cast<size_t>(c)][static_cast<size_t>(k)] = interleaved[static_cast<size_t>(k * channelCount + c)];
     return true;
+}
+
+bool InputFile::read(float* to, int64_t count, std::string& error)
+{
+    QuietStandardError quiet;
+    return delivered(count > 0 ? sf_readf_float(file, to, count) : 0, count, error);
+}
+
+bool InputFile::read(double* to, int64_t count, std::string& error)
+{
+    QuietStandardError quiet;
+    return delivered(count > 0 ? sf_readf_double(file, to, count) : 0, count, error);
 }
 
 OutputFile::~OutputFile()
 {
-    discard();
-}
-
-void OutputFile::discard()
-{
     if (file != nullptr)
-    {
         sf_close(file);
-        file = nullptr;
-    }
-    if (!tempPath.empty())
-    {
-        unlink(tempPath.c_str());
-        tempPath.clear();
-        unguardTemp();
-    }
 }
 
-bool OutputFile::create(const std::string& path, int channels, int rate, OutputFormat format, std::string& error)
+bool OutputFile::create(ByteStream& bytes, const std::string& fileName, int channels, int rate, OutputFormat format,
+                        std::string& error)
 {
-    finalPath = path;
-    channelCount = channels;
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    std::string pattern = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0)
-    {
-        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    tempPath = buffer.data();
-    guardTemp(tempPath);
-
-    // mkstemp makes the file private; give it the permissions a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
+    name = fileName;
+    SF_VIRTUAL_IO io = virtualIo();
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | subtypeOf(format);
-    file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    file = sf_open_virtual(&io, SFM_WRITE, &info, &bytes);
     if (file == nullptr)
     {
-        // libsndfile has closed the descriptor itself.
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        discard();
+        error = "cannot write " + quoted(name) + ": " + sf_strerror(nullptr);
         return false;
     }
     // The PEAK chunk carries a time stamp: without it equal renders give equal bytes.
@@ -177,40 +272,33 @@ bool OutputFile::create(const std::string& path, int channels, int rate, OutputF
     return true;
 }
 
-bool OutputFile::write(const SundraxHost::Audio& chunk, std::string& error)
+bool OutputFile::wrote(int64_t written, int64_t wanted, std::string& error)
 {
-    const size_t frames = chunk.empty() ? 0 : chunk[0].size();
-    interleaved.resize(frames * static_cast<size_t>(channelCount));
-    for (size_t k = 0; k < frames; ++k)
-        for (size_t c = 0; c < static_cast<size_t>(channelCount); ++c)
-            interleaved[k * static_cast<size_t>(channelCount) + c] = chunk[c][k];
-    const sf_count_t wrote = sf_writef_double(file, interleaved.data(), static_cast<sf_count_t>(frames));
-    if (wrote != static_cast<sf_count_t>(frames))
-    {
-        error = "cannot write " + finalPath + ": " + sf_strerror(file);
-        return false;
-    }
-    return true;
+    if (written == wanted)
+        return true;
+    error = "cannot write " + quoted(name) + ": " + (sf_error(file) ? sf_strerror(file) : "the disk is full");
+    return false;
 }
 
-bool OutputFile::commit(std::string& error)
+bool OutputFile::write(const float* from, int64_t frames, std::string& error)
+{
+    return wrote(sf_writef_float(file, from, frames), frames, error);
+}
+
+bool OutputFile::write(const double* from, int64_t frames, std::string& error)
+{
+    return wrote(sf_writef_double(file, from, frames), frames, error);
+}
+
+bool OutputFile::finish(std::string& error)
 {
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0)
     {
-        error = "cannot write " + finalPath + ": " + sf_error_number(closed);
-        discard();
+        error = "cannot write " + quoted(name) + ": " + sf_error_number(closed);
         return false;
     }
-    if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0)
-    {
-        error = "cannot write " + finalPath + ": " + std::strerror(errno);
-        discard();
-        return false;
-    }
-    tempPath.clear();
-    unguardTemp();
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "tools/render/options.h"
 #include "tools/render/render.h"
+#include "tools/render/text.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!Render::parseArguments(argc, argv, options, error))
     {
-        std::fprintf(stderr, "sundrax-render: %s\n", error.c_str());
+        std::fprintf(stderr, "sundrax-render: %s\n", Render::printableLine(error).c_str());
         return 2;
     }
     if (options.help)
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
     }
     if (!Render::render(options, error))
     {
-        std::fprintf(stderr, "sundrax-render: %s\n", error.c_str());
+        std::fprintf(stderr, "sundrax-render: %s\n", Render::printableLine(error).c_str());
         return 1;
     }
     return 0;

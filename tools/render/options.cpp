@@ -1,6 +1,7 @@
 #include "tools/render/options.h"
 
 #include "params/presets.h"
+#include "tools/render/text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -74,6 +75,22 @@ bool splitAssignment(const std::string& text, std::string& key, std::string& val
     return true;
 }
 
+// The field an option that takes a path fills, or null.
+std::string* pathOption(Options& o, const std::string& name)
+{
+    if (name == "--plugin")
+        return &o.pluginPath;
+    if (name == "--load-state")
+        return &o.loadStatePath;
+    if (name == "--load-preset")
+        return &o.loadPresetPath;
+    if (name == "--save-state")
+        return &o.saveStatePath;
+    if (name == "--save-preset")
+        return &o.savePresetPath;
+    return nullptr;
+}
+
 } // namespace
 
 bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error)
@@ -123,15 +140,16 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        static const char* const valueOptions[] = {"--preset", "--set", "--set-normalized", "--block",
-                                                   "--sample-size", "--format", "--rate",
-                                                   "--plugin", "--load-state", "--save-state"};
+        static const char* const valueOptions[] = {"--preset",      "--set",         "--set-normalized",
+                                                   "--block",       "--sample-size", "--format",
+                                                   "--rate",        "--plugin",      "--load-state",
+                                                   "--save-state",  "--load-preset", "--save-preset"};
         bool known = false;
         for (const char* option : valueOptions)
             known = known || name == option;
         if (!known)
         {
-            error = "unknown option '" + arg + "' (see --help)";
+            error = "unknown option " + quoted(arg) + " (see --help)";
             return false;
         }
         if (!hasValue)
@@ -149,7 +167,7 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             preset = Mini::findPreset(value.c_str());
             if (preset < 0)
             {
-                error = "unknown preset '" + value + "' (1-5, sundrax, octave, deep, fuzz or staircase)";
+                error = "unknown preset " + quoted(value) + " (1-5, sundrax, octave, deep, fuzz or staircase)";
                 return false;
             }
         }
@@ -161,12 +179,12 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             uint32_t id = 0;
             if (!splitAssignment(value, key, text))
             {
-                error = name + " expects " + (normalizedForm ? "ID=VALUE" : "NAME=VALUE") + ", got '" + value + "'";
+                error = name + " expects " + (normalizedForm ? "ID=VALUE" : "NAME=VALUE") + ", got " + quoted(value);
                 return false;
             }
             if (!findParameter(key, normalizedForm, id))
             {
-                error = "unknown parameter '" + key + "' (" + (normalizedForm ? "0-7 or " : "") + "one of " +
+                error = "unknown parameter " + quoted(key) + " (" + (normalizedForm ? "0-7 or " : "") + "one of " +
                         parameterNames() + ")";
                 return false;
             }
@@ -177,13 +195,13 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
                 normalized = std::strtod(text.c_str(), &end);
                 if (text.empty() || *end != '\0' || !std::isfinite(normalized) || normalized < 0.0 || normalized > 1.0)
                 {
-                    error = "normalized value '" + text + "' for " + Mini::specs[id].name + " is not a number in [0, 1]";
+                    error = "normalized value " + quoted(text) + " for " + Mini::specs[id].name + " is not a number in [0, 1]";
                     return false;
                 }
             }
             else if (!Mini::parseValue(id, text.c_str(), normalized))
             {
-                error = std::string("cannot read '") + text + "' as a value for " + Mini::specs[id].name;
+                error = "cannot read " + quoted(text) + " as a value for " + Mini::specs[id].name;
                 return false;
             }
             settings.emplace_back(id, normalized);
@@ -192,7 +210,7 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         {
             if (!parseInteger(value, 1, kMaxBlockSize, o.blockSize))
             {
-                error = "block size '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxBlockSize);
+                error = "block size " + quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxBlockSize);
                 return false;
             }
         }
@@ -200,7 +218,7 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         {
             if (value != "32" && value != "64")
             {
-                error = "sample size '" + value + "' is neither 32 nor 64";
+                error = "sample size " + quoted(value) + " is neither 32 nor 64";
                 return false;
             }
             o.sampleSize = value == "32" ? 32 : 64;
@@ -217,24 +235,24 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
                 o.format = OutputFormat::Pcm16;
             else
             {
-                error = "unknown format '" + value + "' (f32, f64, pcm24 or pcm16)";
+                error = "unknown format " + quoted(value) + " (f32, f64, pcm24 or pcm16)";
                 return false;
             }
         }
-        else if (name == "--plugin" || name == "--load-state" || name == "--save-state")
+        else if (std::string* path = pathOption(o, name))
         {
             if (value.empty())
             {
                 error = "option " + name + " needs a path";
                 return false;
             }
-            (name == "--plugin" ? o.pluginPath : name == "--load-state" ? o.loadStatePath : o.saveStatePath) = value;
+            *path = value;
         }
         else // --rate
         {
             if (!parseInteger(value, kMinDemoRate, kMaxDemoRate, o.demoRate))
             {
-                error = "rate '" + value + "' is not a whole number of Hz from " + std::to_string(kMinDemoRate) +
+                error = "rate " + quoted(value) + " is not a whole number of Hz from " + std::to_string(kMinDemoRate) +
                         " to " + std::to_string(kMaxDemoRate);
                 return false;
             }
@@ -242,11 +260,23 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         }
     }
 
-    // --list-params and --save-state also work on their own, without audio.
-    const bool audioOptional = o.listParams || !o.saveStatePath.empty();
+    // --list-params, --save-state and --save-preset also work on their own,
+    // without audio.
+    const bool audioOptional = o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty();
     if ((positional.empty() && !audioOptional) || positional.size() > 2)
     {
         error = "expected [INPUT.wav] OUTPUT.wav (see --help)";
+        return false;
+    }
+    for (size_t i = 0; i < positional.size(); ++i)
+        if (positional[i].empty())
+        {
+            error = std::string(i + 1 == positional.size() ? "the OUTPUT" : "the INPUT") + " path is empty";
+            return false;
+        }
+    if (!o.loadStatePath.empty() && !o.loadPresetPath.empty())
+    {
+        error = "--load-state and --load-preset both give the settings to start from; use one";
         return false;
     }
     if (!positional.empty())
@@ -299,14 +329,21 @@ const char* usageText()
            "  --rate HZ               sample rate of the demo (default 48000)\n"
            "  --plugin PATH           the Sundrax.vst3 bundle to load (default: the one\n"
            "                          built beside this tool)\n"
-           "  --list-params           print the parameters as a host sees them\n"
+           "  --list-params           print the parameters as a host sees them, with the\n"
+           "                          values the render uses\n"
            "  --load-state FILE       start from a saved processor state; the preset and\n"
            "                          --set values then apply on top of it\n"
+           "  --load-preset FILE      start from a VST 3 preset file (.vstpreset), as a\n"
+           "                          host loads it; the preset and --set values then\n"
+           "                          apply on top of it\n"
            "  --save-state FILE       write the processor state that was used\n"
+           "  --save-preset FILE      write the settings that were used as a VST 3\n"
+           "                          preset file\n"
            "  --help                  show this text\n"
            "\n"
            "The preset is applied first, then every --set and --set-normalized in the\n"
-           "order given; the settings are in force from the first sample.\n"
+           "order given; the settings are in force from the first sample. Output, state\n"
+           "and preset files are put in place only when the whole run succeeds.\n"
            "Parameters: Threshold (dBFS), Fundamental, Divide 2, Divide 4, Divide 8,\n"
            "Divide 16 (%), Output (dB), Bypass (On/Off).\n";
 }

@@ -22,8 +22,10 @@ struct Options
     int preset = -1;
     std::vector<std::pair<uint32_t, double>> settings;
     std::string pluginPath;    // empty: the bundle built beside the tool
-    std::string loadStatePath; // processor state record to start from
-    std::string saveStatePath; // where to write the processor state record
+    std::string loadStatePath;  // processor state record to start from
+    std::string loadPresetPath; // or a preset file (.vstpreset) to start from
+    std::string saveStatePath;  // where to write the processor state record
+    std::string savePresetPath; // where to write the settings as a preset file
     bool listParams = false;
     int blockSize = 512;
     int sampleSize = 32;                    // 32 or 64 bit processing
@@ -42,7 +44,8 @@ constexpr int kMaxDemoRate = 768000;
 // Applies the preset and the --set values, in order, over `values`.
 void applySettings(const Options& options, double (&values)[Mini::kParamCount]);
 
-// Reads argv. False with a one-line message in `error` on any fault.
+// Reads argv; touches no file. False with a one-line message in `error` on
+// any fault, every argument in it shown by quoted().
 bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error);
 
 const char* usageText();

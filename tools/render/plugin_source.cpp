@@ -1,5 +1,6 @@
 #include "tools/render/plugin_source.h"
 
+#include "vst3/fuid.h"
 #include "vst3/ustring.h"
 
 #include <cstdio>
@@ -41,18 +42,26 @@ std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, s
     return SundraxHost::LoadedEffect::load(bundle, error);
 }
 
+std::string processorClassId(const SundraxHost::LoadedEffect& effect)
+{
+    // The same class LoadedEffect::load creates: the first audio module.
+    PClassInfo info{};
+    return effect.module().findClass("Audio Module Class", info) ? FUID::fromTUID(info.cid).toString() : std::string();
+}
+
 void listParameters(IEditController* controller, FILE* out)
 {
-    std::fprintf(out, "%-3s %-12s %-6s %-12s %-6s %s\n", "id", "title", "units", "default", "steps", "flags");
+    const auto shownValue = [controller](ParamID id, ParamValue value) {
+        String128 text{};
+        return controller->getParamStringByValue(id, value, text) == kResultOk ? narrow(text) : std::string("?");
+    };
+    std::fprintf(out, "%-3s %-12s %-6s %-12s %-12s %-6s %s\n", "id", "title", "units", "default", "value", "steps",
+                 "flags");
     for (int32 i = 0; i < controller->getParameterCount(); ++i)
     {
         ParameterInfo info{};
         if (controller->getParameterInfo(i, info) != kResultTrue)
             continue;
-        String128 text{};
-        std::string shown = "?";
-        if (controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text) == kResultOk)
-            shown = narrow(text);
         std::string flags;
         const auto add = [&flags](const char* name) { flags += flags.empty() ? name : std::string(", ") + name; };
         if (info.flags & ParameterInfo::kCanAutomate)
@@ -67,8 +76,11 @@ void listParameters(IEditController* controller, FILE* out)
             add("program change");
         if (info.flags & ParameterInfo::kIsBypass)
             add("bypass");
-        std::fprintf(out, "%-3u %-12s %-6s %-12s %-6d %s\n", static_cast<unsigned>(info.id), narrow(info.title).c_str(),
-                     narrow(info.units).c_str(), shown.c_str(), static_cast<int>(info.stepCount), flags.c_str());
+        std::fprintf(out, "%-3u %-12s %-6s %-12s %-12s %-6d %s\n", static_cast<unsigned>(info.id),
+                     narrow(info.title).c_str(), narrow(info.units).c_str(),
+                     shownValue(info.id, info.defaultNormalizedValue).c_str(),
+                     shownValue(info.id, controller->getParamNormalized(info.id)).c_str(),
+                     static_cast<int>(info.stepCount), flags.c_str());
     }
 }
 

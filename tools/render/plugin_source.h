@@ -13,8 +13,12 @@ namespace Render {
 // is empty. Null with a one-line message in `error` when it cannot.
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error);
 
-// Prints what a host shows for each parameter: id, title, units, default as
-// text, step count and flags.
+// The class id of the processor class that openPlugin() created, as 32 hex
+// digits (the form preset files carry); empty if the factory names none.
+std::string processorClassId(const SundraxHost::LoadedEffect& effect);
+
+// Prints what a host shows for each parameter: id, title, units, default
+// and current value as text, step count and flags.
 void listParameters(Steinberg::Vst::IEditController* controller, FILE* out);
 
 } // namespace Render

@@ -1,16 +1,19 @@
 #include "tools/render/render.h"
 
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "host/processor_driver.h"
+#include "params/preset_file.h"
 #include "params/state_records.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_riff.h"
+#include "tools/render/files.h"
 #include "tools/render/plugin_source.h"
+#include "tools/render/text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -18,9 +21,17 @@ namespace Render {
 
 namespace {
 
-// Frames handed to the processor per read/write round: a whole number of
-// blocks, so the block boundaries are those of one continuous run.
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using SundraxHost::MemoryStream;
+
+// Frames read, processed and written per round: a whole number of blocks,
+// so the block boundaries are those of one continuous run.
 constexpr int kChunkTargetFrames = 65536;
+// Largest files read whole. A state record is 72 bytes; a preset file from
+// a host may carry some meta data beside the two records.
+constexpr size_t kMaxStateFileBytes = 1 << 20;
+constexpr size_t kMaxPresetFileBytes = 16 << 20;
 
 // A percentage on the terminal, for renders that take a while.
 class Progress
@@ -57,68 +68,86 @@ private:
     std::chrono::steady_clock::time_point lastPrint{};
 };
 
+IPtr<MemoryStream> streamOf(std::vector<uint8_t> bytes = {})
+{
+    return IPtr<MemoryStream>::adopt(new MemoryStream(std::move(bytes)));
+}
+
 std::vector<uint8_t> stateRecord(const double (&values)[Mini::kParamCount])
 {
-    auto stream = Steinberg::IPtr<SundraxHost::MemoryStream>::adopt(new SundraxHost::MemoryStream);
+    auto stream = streamOf();
     if (!Mini::writeProcessorRecord(stream.get(), values))
         return {};
     return stream->bytes();
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
+std::vector<uint8_t> controllerState(IEditController* controller)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    auto stream = streamOf();
+    if (controller->getState(stream.get()) != kResultOk)
+        return {};
+    return stream->bytes();
 }
 
-// Writes through a temporary file in the same folder, renamed at the end.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+// Starts the processor (and, from a preset file, the controller) from the
+// file the options name, if any. False with a message when it is refused.
+bool loadStartingPoint(const Options& options, SundraxHost::LoadedEffect& effect,
+                       SundraxHost::ProcessorDriver& driver, std::string& error)
 {
-    const std::string temporary = path + ".part";
+    if (!options.loadStatePath.empty())
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
+        std::vector<uint8_t> saved;
+        if (!readRegularFile(options.loadStatePath, kMaxStateFileBytes, saved, error))
+            return false;
+        if (!driver.loadState(saved))
         {
-            std::remove(temporary.c_str());
-            error = "cannot write " + path;
+            error = quoted(options.loadStatePath) + " is not a state the plug-in accepts";
             return false;
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!options.loadPresetPath.empty())
     {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path;
-        return false;
+        const std::string& path = options.loadPresetPath;
+        std::vector<uint8_t> bytes;
+        if (!readRegularFile(path, kMaxPresetFileBytes, bytes, error))
+            return false;
+        Mini::PresetChunks chunks;
+        std::string reason;
+        if (!Mini::readPresetFile(bytes.data(), bytes.size(), processorClassId(effect), chunks, reason))
+        {
+            error = "cannot load " + quoted(path) + ": " + reason;
+            return false;
+        }
+        // As a host loads a preset: the processor's record to the processor
+        // (the controller gets it later, with the settings on top), then the
+        // controller's own record.
+        if (!driver.loadState(chunks.component))
+        {
+            error = "cannot load " + quoted(path) + ": the plug-in refuses its processor state";
+            return false;
+        }
+        if (chunks.hasController && effect.controller()->setState(streamOf(chunks.controller).get()) != kResultOk)
+        {
+            error = "cannot load " + quoted(path) + ": the plug-in refuses its controller state";
+            return false;
+        }
     }
     return true;
 }
 
-// The settings the render starts from: a saved state if one is given, with
-// the preset and --set values over it; otherwise those over the defaults.
-bool loadSettings(const Options& options, SundraxHost::ProcessorDriver& driver, std::string& error)
+// The settings the render starts from: a saved state or preset if one is
+// given, with the preset and --set values over it; otherwise those over the
+// defaults.
+bool loadSettings(const Options& options, SundraxHost::LoadedEffect& effect, SundraxHost::ProcessorDriver& driver,
+                  std::string& error)
 {
     double values[Mini::kParamCount];
     std::copy(std::begin(options.values), std::end(options.values), values);
-    if (!options.loadStatePath.empty())
+    if (!options.loadStatePath.empty() || !options.loadPresetPath.empty())
     {
-        std::vector<uint8_t> saved;
-        if (!readFile(options.loadStatePath, saved))
-        {
-            error = "cannot read " + options.loadStatePath;
+        if (!loadStartingPoint(options, effect, driver, error))
             return false;
-        }
-        if (!driver.loadState(saved))
-        {
-            error = options.loadStatePath + " is not a state the plug-in accepts";
-            return false;
-        }
-        auto current = Steinberg::IPtr<SundraxHost::MemoryStream>::adopt(new SundraxHost::MemoryStream(driver.saveState()));
-        if (!Mini::readState(current.get(), values))
+        if (!Mini::readState(streamOf(driver.saveState()).get(), values))
         {
             error = "the plug-in reported an unreadable state";
             return false;
@@ -135,24 +164,104 @@ bool loadSettings(const Options& options, SundraxHost::ProcessorDriver& driver, 
     return true;
 }
 
-} // namespace
-
-bool render(const Options& options, std::string& error)
+// One layout of the audio path: samples as the processor takes them
+// (`Sample`) and as they go to the file (`Stored`).
+template <class Sample, class Stored, class ReadFrames>
+bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* processor, int channels, int blockSize,
+                   int64_t total, std::string& error)
 {
-    auto effect = openPlugin(options.pluginPath, error);
-    if (!effect)
-        return false;
-    if (options.listParams)
-        listParameters(effect->controller(), stdout);
-    if (options.outputPath.empty() && options.saveStatePath.empty())
-        return true;
+    const auto width = static_cast<size_t>(channels);
+    const int64_t chunkFrames = static_cast<int64_t>(blockSize) * std::max(1, kChunkTargetFrames / blockSize);
+    std::vector<Sample> interleavedIn(static_cast<size_t>(chunkFrames) * width);
+    std::vector<Stored> interleavedOut(static_cast<size_t>(chunkFrames) * width);
+    std::vector<Sample> planarIn(static_cast<size_t>(blockSize) * width);
+    std::vector<Sample> planarOut(static_cast<size_t>(blockSize) * width);
+    Sample* inChannels[2] = {};
+    Sample* outChannels[2] = {};
+    for (size_t c = 0; c < width; ++c)
+    {
+        inChannels[c] = planarIn.data() + c * static_cast<size_t>(blockSize);
+        outChannels[c] = planarOut.data() + c * static_cast<size_t>(blockSize);
+    }
 
-    SundraxHost::ProcessorDriver driver(effect->component());
-    if (!loadSettings(options, driver, error))
-        return false;
-    if (options.outputPath.empty())
-        return writeFile(options.saveStatePath, driver.saveState(), error);
+    AudioBusBuffers inBus;
+    AudioBusBuffers outBus;
+    inBus.numChannels = outBus.numChannels = channels;
+    if constexpr (sizeof(Sample) == sizeof(Sample32))
+    {
+        inBus.channelBuffers32 = inChannels;
+        outBus.channelBuffers32 = outChannels;
+    }
+    else
+    {
+        inBus.channelBuffers64 = inChannels;
+        outBus.channelBuffers64 = outChannels;
+    }
+    IPtr<SundraxHost::ParameterChanges> noChanges = IPtr<SundraxHost::ParameterChanges>::adopt(new SundraxHost::ParameterChanges);
+    ProcessData data;
+    data.processMode = kOffline;
+    data.symbolicSampleSize = sizeof(Sample) == sizeof(Sample32) ? kSample32 : kSample64;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = noChanges.get();
 
+    Progress progress(total);
+    for (int64_t done = 0; done < total;)
+    {
+        const int64_t n = std::min(chunkFrames, total - done);
+        if (!read(interleavedIn.data(), n, error))
+            return false;
+        for (int64_t start = 0; start < n; start += blockSize)
+        {
+            const auto length = static_cast<size_t>(std::min<int64_t>(blockSize, n - start));
+            const Sample* from = interleavedIn.data() + static_cast<size_t>(start) * width;
+            for (size_t k = 0; k < length; ++k)
+                for (size_t c = 0; c < width; ++c)
+                    inChannels[c][k] = from[k * width + c];
+            data.numSamples = static_cast<int32>(length);
+            processor->process(data);
+            Stored* to = interleavedOut.data() + static_cast<size_t>(start) * width;
+            for (size_t k = 0; k < length; ++k)
+                for (size_t c = 0; c < width; ++c)
+                    to[k * width + c] = static_cast<Stored>(outChannels[c][k]);
+        }
+        if (!output.write(interleavedOut.data(), n, error))
+            return false;
+        done += n;
+        progress.update(done);
+    }
+    return true;
+}
+
+// The frames of the input file or of the demo, converted once into what the
+// processor takes.
+template <class Sample, class Stored>
+bool streamFrames(const Options& options, InputFile& input, const SundraxHost::Audio& demo, OutputFile& output,
+                  IAudioProcessor* processor, int channels, int64_t total, std::string& error)
+{
+    if (!options.inputPath.empty())
+        return streamThrough<Sample, Stored>(
+            [&input](Sample* to, int64_t n, std::string& e) { return input.read(to, n, e); }, output, processor,
+            channels, options.blockSize, total, error);
+    int64_t position = 0;
+    return streamThrough<Sample, Stored>(
+        [&demo, &position](Sample* to, int64_t n, std::string&) {
+            const size_t width = demo.size();
+            for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+                for (size_t c = 0; c < width; ++c)
+                    to[k * width + c] = static_cast<Sample>(demo[c][static_cast<size_t>(position) + k]);
+            position += n;
+            return true;
+        },
+        output, processor, channels, options.blockSize, total, error);
+}
+
+// Renders the input (or the demo) into `pending`, closed and ready to commit.
+bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, PendingFile& pending,
+                 std::string& error)
+{
     InputFile input;
     SundraxHost::Audio demo;
     int channels = kDemoChannels;
@@ -172,14 +281,17 @@ bool render(const Options& options, std::string& error)
         total = static_cast<int64_t>(demo[0].size());
     }
 
+    if (!pending.create(options.outputPath, error))
+        return false;
+    FileBytes bytes(pending.descriptor(), false);
     OutputFile output;
-    if (!output.create(options.outputPath, channels, rate, options.format, error))
+    if (!output.create(bytes, options.outputPath, channels, rate, options.format, error))
         return false;
 
     SundraxHost::DriverSetup setup;
     setup.channels = channels;
     setup.sampleRate = rate;
-    setup.sampleSize = options.sampleSize == 64 ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32;
+    setup.sampleSize = options.sampleSize == 64 ? kSample64 : kSample32;
     setup.blockSize = options.blockSize;
     if (!driver.start(setup, false))
     {
@@ -188,32 +300,84 @@ bool render(const Options& options, std::string& error)
         return false;
     }
 
-    const int64_t chunkFrames = static_cast<int64_t>(options.blockSize) * std::max(1, kChunkTargetFrames / options.blockSize);
-    Progress progress(total);
-    SundraxHost::Audio chunk;
-    for (int64_t done = 0; done < total;)
-    {
-        const int64_t n = std::min(chunkFrames, total - done);
-        if (!options.inputPath.empty())
-        {
-            if (!input.read(chunk, n, error))
-                return false;
-        }
-        else
-        {
-            chunk.assign(demo.size(), {});
-            for (size_t c = 0; c < demo.size(); ++c)
-                chunk[c].assign(demo[c].begin() + done, demo[c].begin() + done + n);
-        }
-        if (!output.write(driver.render(chunk), error))
-            return false;
-        done += n;
-        progress.update(done);
-    }
+    // Samples are converted once on the way in (to the processing size) and
+    // once on the way out; a float file keeps floats all the way.
+    const bool storedAsFloat = options.format == OutputFormat::Float32;
+    IAudioProcessor* processor = driver.processor();
+    bool streamed = false;
+    if (options.sampleSize == 64)
+        streamed = storedAsFloat
+                       ? streamFrames<Sample64, float>(options, input, demo, output, processor, channels, total, error)
+                       : streamFrames<Sample64, double>(options, input, demo, output, processor, channels, total, error);
+    else
+        streamed = storedAsFloat
+                       ? streamFrames<Sample32, float>(options, input, demo, output, processor, channels, total, error)
+                       : streamFrames<Sample32, double>(options, input, demo, output, processor, channels, total, error);
     driver.stop();
-    if (!options.saveStatePath.empty() && !writeFile(options.saveStatePath, driver.saveState(), error))
+    return streamed && output.finish(error) && pending.close(error);
+}
+
+bool prepareFile(PendingFile& pending, const std::string& path, const std::vector<uint8_t>& bytes,
+                 std::string& error)
+{
+    if (bytes.empty())
+    {
+        error = "the plug-in reported no state to write to " + quoted(path);
         return false;
-    return output.commit(error);
+    }
+    return pending.create(path, error) && pending.write(bytes, error) && pending.close(error);
+}
+
+} // namespace
+
+bool render(const Options& options, std::string& error)
+{
+    auto effect = openPlugin(options.pluginPath, error);
+    if (!effect)
+        return false;
+    SundraxHost::ProcessorDriver driver(effect->component());
+    if (!loadSettings(options, *effect, driver, error))
+        return false;
+    if (options.listParams)
+    {
+        // The controller learns the values as after a host's load.
+        effect->syncControllerFromProcessor();
+        listParameters(effect->controller(), stdout);
+    }
+
+    // Everything this run writes waits under a temporary name until all of
+    // it is ready.
+    std::vector<PendingFile*> outputs;
+    PendingFile audio;
+    PendingFile state;
+    PendingFile preset;
+    if (!options.outputPath.empty())
+    {
+        if (!renderAudio(options, driver, audio, error))
+            return false;
+        outputs.push_back(&audio);
+    }
+    if (!options.saveStatePath.empty())
+    {
+        if (!prepareFile(state, options.saveStatePath, driver.saveState(), error))
+            return false;
+        outputs.push_back(&state);
+    }
+    if (!options.savePresetPath.empty())
+    {
+        const std::vector<uint8_t> component = driver.saveState();
+        const std::vector<uint8_t> controller = controllerState(effect->controller());
+        if (component.empty() || controller.empty())
+        {
+            error = "the plug-in reported no state to write to " + quoted(options.savePresetPath);
+            return false;
+        }
+        if (!prepareFile(preset, options.savePresetPath,
+                         Mini::writePresetFile(processorClassId(*effect), component, controller), error))
+            return false;
+        outputs.push_back(&preset);
+    }
+    return commitFiles(outputs, error);
 }
 
 } // namespace Render
