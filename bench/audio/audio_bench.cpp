@@ -1,10 +1,12 @@
 // Time per sample of the floor (the engine's bare serial arithmetic), the
 // engine and process() in the cases of audio_cases.h, all in one run, each
-// shown with its ratio to the floor of the same run ("x_floor"). At the end
-// the goals table is printed from the medians (or from the single runs when
-// there are no repetitions). For steady figures on a shared machine:
+// shown with its ratio to the floor of the same run ("x_floor", once the
+// floor has been reported). At the end the goals table is printed from the
+// medians (or from the single runs when there are no repetitions). For
+// steady figures on a shared machine:
 //
-//   sundrax_audio_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   sundrax_audio_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                       --benchmark_report_aggregates_only=true
 //
 // "per_sample" is the CPU time per mono engine step or per stereo frame
 // through process, e.g. 23n = 23 ns.
@@ -62,14 +64,13 @@ public:
                 continue;
             const std::string name = r.run_name.function_name;
             const double ns = perSample->second.value * 1e9;
+            if (kind == "median" || (kind == "run" && r.repetitions <= 1))
+                figures[name] = ns;
             if (name == "floor")
                 floorNs[kind] = ns;
             const auto floor = floorNs.find(kind);
-            if (floor == floorNs.end())
-                continue;
-            r.counters["x_floor"] = benchmark::Counter(ns / floor->second);
-            if (kind == "median" || (kind == "run" && r.repetitions <= 1))
-                figures[name] = ns;
+            if (floor != floorNs.end())
+                r.counters["x_floor"] = benchmark::Counter(ns / floor->second);
         }
         benchmark::ConsoleReporter::ReportRuns(shown);
     }

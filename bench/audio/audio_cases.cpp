@@ -63,41 +63,62 @@ public:
         g = std::pow(10.0, (targets[Mini::kOutput] * 42.0 - 36.0) / 20.0);
     }
 
-    double step(double x)
+    // The state in locals for the length of the run, as the engine keeps it.
+    void run(const double* input, double* output, size_t count)
     {
-        const double h = (x - hpIn) + hpOut * hpCoef;
-        hpIn = x;
-        hpOut = h;
+        double s[kEngineParamCount];
         for (int i = 0; i < kEngineParamCount; ++i)
-            smooth[i] = (target[i] - smooth[i]) * smoothCoef + smooth[i];
-        const double R = trigPrev;
-        const double U = h - R;
-        for (int k = 1; k <= 4; ++k)
+            s[i] = smooth[i];
+        double hIn = hpIn, hOut = hpOut, prev = trigPrev, l1 = lp1, l2 = lp2, dc = dcTrack;
+        bool hi = high, on = armed;
+        int counter = divider;
+        for (size_t n = 0; n < count; ++n)
         {
-            const double p = (static_cast<double>(k) * U) * 0.25 + R;
-            if (high)
+            const double x = input[n];
+            const double h = (x - hIn) + hOut * hpCoef;
+            hIn = x;
+            hOut = h;
+            for (int i = 0; i < kEngineParamCount; ++i)
+                s[i] = (target[i] - s[i]) * smoothCoef + s[i];
+            const double R = prev;
+            const double U = h - R;
+            for (int k = 1; k <= 4; ++k)
             {
-                if (p <= -Q)
+                const double p = (static_cast<double>(k) * U) * 0.25 + R;
+                if (hi)
                 {
-                    high = false;
-                    divider = (divider + 1) & 15;
+                    if (p <= -Q)
+                    {
+                        hi = false;
+                        counter = (counter + 1) & 15;
+                    }
                 }
+                else if (p >= Q)
+                    hi = on = true;
+                double v = 0.0;
+                if (on)
+                    v = (((((hi ? s[1] : -s[1]) + ((counter & 1) ? s[2] : -s[2])) + ((counter & 2) ? s[3] : -s[3])) +
+                          ((counter & 4) ? s[4] : -s[4])) +
+                         ((counter & 8) ? s[5] : -s[5])) *
+                        0.18;
+                l1 = (v - l1) * lpCoef + l1;
+                l2 = (l1 - l2) * lpCoef + l2;
             }
-            else if (p >= Q)
-                high = armed = true;
-            double v = 0.0;
-            if (armed)
-                v = (((((high ? smooth[1] : -smooth[1]) + ((divider & 1) ? smooth[2] : -smooth[2])) +
-                       ((divider & 2) ? smooth[3] : -smooth[3])) +
-                      ((divider & 4) ? smooth[4] : -smooth[4])) +
-                     ((divider & 8) ? smooth[5] : -smooth[5])) *
-                    0.18;
-            lp1 = (v - lp1) * lpCoef + lp1;
-            lp2 = (lp1 - lp2) * lpCoef + lp2;
+            prev = h;
+            dc = dc * hpCoef + (1.0 - hpCoef) * l2;
+            output[n] = (l2 - dc) * g;
         }
-        trigPrev = h;
-        dcTrack = dcTrack * hpCoef + (1.0 - hpCoef) * lp2;
-        return (lp2 - dcTrack) * g;
+        for (int i = 0; i < kEngineParamCount; ++i)
+            smooth[i] = s[i];
+        hpIn = hIn;
+        hpOut = hOut;
+        trigPrev = prev;
+        lp1 = l1;
+        lp2 = l2;
+        dcTrack = dc;
+        high = hi;
+        armed = on;
+        divider = counter;
     }
 
 private:
@@ -131,9 +152,7 @@ public:
     int64_t samplesPerRun() const override { return static_cast<int64_t>(input().size()); }
     void run() override
     {
-        const std::vector<double>& x = input();
-        for (size_t k = 0; k < x.size(); ++k)
-            out[k] = chain->step(x[k]);
+        chain->run(input().data(), out.data(), input().size());
     }
     double sink() const override { return out.back(); }
 
@@ -179,13 +198,11 @@ public:
             {
                 targets[Mini::kThreshold] = thresholdAt(static_cast<int64_t>(start));
                 targets[Mini::kOutput] = outputAt(static_cast<int64_t>(start));
-                for (size_t k = start; k < start + kAutomationStep; ++k)
-                    out[k] = engine.step(signal[k], targets);
+                engine.run(signal.data() + start, out.data() + start, kAutomationStep, targets);
             }
             return;
         }
-        for (size_t k = 0; k < n; ++k)
-            out[k] = engine.step(signal[k], targets);
+        engine.run(signal.data(), out.data(), static_cast<int32_t>(n), targets);
     }
     double sink() const override { return out.back(); }
 

@@ -3,8 +3,9 @@
 // Benchmark binary (Linux) and the plain timer of the Windows build.
 //
 // Every case works on the same guitar-like input, the demo riff at 48 kHz,
-// and each run() advances its subject by samplesPerRun() samples (mono engine
-// steps, or stereo frames through process). The floor is the engine's serial
+// and each run() advances its subject by samplesPerRun() samples: mono
+// samples through the engine (its run over the whole input, or over each
+// stretch of fixed targets), or stereo frames through process. The floor is the engine's serial
 // arithmetic alone, written plainly: the high-pass, the eight smoothers, the
 // four sub-steps with trigger, counter, mixer and both low-pass stages, the
 // DC tracker and the trim, with the hysteresis and the gain fixed (no pow).

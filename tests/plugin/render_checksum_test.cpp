@@ -66,13 +66,22 @@ const std::vector<double>& riff()
 
 // Stereo from the riff with exact arithmetic only: the right channel is the
 // riff 37 samples later at -0.5, so the mono sum is not one channel doubled.
-Audio stereoRiff()
+const Audio& stereoRiff()
 {
-    const std::vector<double>& left = riff();
-    std::vector<double> right(left.size(), 0.0);
-    for (size_t k = 37; k < left.size(); ++k)
-        right[k] = -0.5 * left[k - 37];
-    return {left, right};
+    static const Audio stereo = [] {
+        const std::vector<double>& left = riff();
+        std::vector<double> right(left.size(), 0.0);
+        for (size_t k = 37; k < left.size(); ++k)
+            right[k] = -0.5 * left[k - 37];
+        return Audio{left, right};
+    }();
+    return stereo;
+}
+
+const Audio& monoRiff()
+{
+    static const Audio mono{riff()};
+    return mono;
 }
 
 std::vector<double> presetValues(int index)
@@ -134,20 +143,19 @@ Job job(int channels, double rate, std::vector<double> state, std::vector<double
     return {channels, rate, std::move(state), std::move(stateHalfway), std::move(changes)};
 }
 
-Audio render(const Job& r, int32 sampleSize, int32 block)
+// Each render starts from set-up and activation, which bring the processor
+// to rest, and from a state load; one loaded processor serves them all.
+Audio render(IComponent* component, const Job& r, int32 sampleSize, int32 block)
 {
-    auto effect = loadEffect();
-    if (!effect)
-        return {};
     DriverSetup setup;
     setup.channels = r.channels;
     setup.sampleRate = r.rate;
     setup.sampleSize = sampleSize;
     setup.blockSize = block;
-    ProcessorDriver driver(effect->component());
+    ProcessorDriver driver(component);
     EXPECT_TRUE(driver.start(setup, false));
     EXPECT_TRUE(driver.loadState(processorRecord(r.state)));
-    const Audio input = r.channels == 2 ? stereoRiff() : Audio{riff()};
+    const Audio& input = r.channels == 2 ? stereoRiff() : monoRiff();
     if (r.stateHalfway.empty())
         return driver.render(input, r.changes);
 
@@ -210,11 +218,13 @@ TEST(RenderChecksums, RendersKeepEveryBit)
 #else
     const bool windows = false;
 #endif
+    auto effect = loadEffect();
+    ASSERT_TRUE(effect);
     for (const Pinned& c : cases)
         for (int32 size : {kSample32, kSample64})
             for (int32 block : c.blocks)
             {
-                const uint64_t sum = checksum(render(c.job, size, block), size);
+                const uint64_t sum = checksum(render(effect->component(), c.job, size, block), size);
                 uint64_t expected = size == kSample32 ? c.sum32 : c.sum64;
                 if (size == kSample64 && windows && c.sum64OnWindows != 0)
                     expected = c.sum64OnWindows;
