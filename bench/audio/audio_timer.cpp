@@ -2,26 +2,41 @@
 // Windows build (run it under Wine): every case once per round, in order,
 // for the given number of rounds; the goals table shows the medians.
 //
-//   audio_timer.exe [ROUNDS] [SECONDS_PER_CASE]
+//   audio_timer.exe [ROUNDS] [CPU_SECONDS_PER_CASE]
 //
-// Times are wall-clock, per mono engine step or per stereo frame.
+// Times are the thread's CPU time (user and kernel), per mono engine sample
+// or per stereo frame, so a busy machine slows the run but not the figures.
 
 #include "bench/audio/audio_cases.h"
 
+#include <windows.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+namespace {
+
+double threadCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.3;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.5;
     if (rounds <= 0 || !(seconds > 0.0))
         return 2;
 
-    using Clock = std::chrono::steady_clock;
     const std::vector<AudioBench::CaseSpec>& specs = AudioBench::allCases();
     std::vector<std::unique_ptr<AudioBench::Case>> cases;
     for (const auto& spec : specs)
@@ -33,13 +48,13 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < specs.size(); ++i)
         {
             int64_t samples = 0;
-            const Clock::time_point start = Clock::now();
+            const double start = threadCpuSeconds();
             double elapsed = 0.0;
             do
             {
                 cases[i]->run();
                 samples += cases[i]->samplesPerRun();
-                elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                elapsed = threadCpuSeconds() - start;
             } while (elapsed < seconds);
             sink += cases[i]->sink();
             times[i].push_back(elapsed * 1e9 / static_cast<double>(samples));
