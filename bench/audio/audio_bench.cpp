@@ -25,18 +25,18 @@ using Run = benchmark::BenchmarkReporter::Run;
 
 // One subject per case for the whole program: set-up (a riff and ten
 // seconds of silence for some) is paid once, and the silent cases stay silent.
-AudioBench::Case& caseFor(const AudioBench::CaseSpec& spec)
+AudioBench::Case& caseFor(const AudioBench::CaseInfo& info)
 {
     static std::map<std::string, std::unique_ptr<AudioBench::Case>> made;
-    std::unique_ptr<AudioBench::Case>& c = made[spec.name];
+    std::unique_ptr<AudioBench::Case>& c = made[info.name];
     if (!c)
-        c = AudioBench::makeCase(spec);
+        c = AudioBench::makeCase(info);
     return *c;
 }
 
-void timeCase(benchmark::State& state, const AudioBench::CaseSpec& spec)
+void timeCase(benchmark::State& state, const AudioBench::CaseInfo& info)
 {
-    AudioBench::Case& subject = caseFor(spec);
+    AudioBench::Case& subject = caseFor(info);
     for (auto _ : state)
         subject.run();
     benchmark::DoNotOptimize(subject.sink());
@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (const AudioBench::CaseSpec& spec : AudioBench::allCases())
-        benchmark::RegisterBenchmark(spec.name.c_str(), timeCase, spec);
+    for (const AudioBench::CaseInfo& info : AudioBench::allCases())
+        benchmark::RegisterBenchmark(info.name.c_str(), timeCase, info);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -320,10 +320,10 @@ const std::vector<double>& riff()
     return samples;
 }
 
-const std::vector<CaseSpec>& allCases()
+const std::vector<CaseInfo>& allCases()
 {
-    static const std::vector<CaseSpec> cases = [] {
-        std::vector<CaseSpec> c = {
+    static const std::vector<CaseInfo> cases = [] {
+        std::vector<CaseInfo> c = {
             {"floor", Subject::Floor, Scene::Playing},
             {"engine/playing", Subject::Engine, Scene::Playing},
             {"engine/automation", Subject::Engine, Scene::Automation},
@@ -345,18 +345,18 @@ const std::vector<CaseSpec>& allCases()
     return cases;
 }
 
-std::unique_ptr<Case> makeCase(const CaseSpec& spec)
+std::unique_ptr<Case> makeCase(const CaseInfo& info)
 {
-    switch (spec.subject)
+    switch (info.subject)
     {
     case Subject::Floor:
         return std::make_unique<FloorCase>();
     case Subject::Engine:
-        return std::make_unique<EngineCase>(spec.scene);
+        return std::make_unique<EngineCase>(info.scene);
     case Subject::Process32:
-        return std::make_unique<ProcessCase<Sample32>>(spec.scene, spec.block);
+        return std::make_unique<ProcessCase<Sample32>>(info.scene, info.block);
     case Subject::Process64:
-        return std::make_unique<ProcessCase<Sample64>>(spec.scene, spec.block);
+        return std::make_unique<ProcessCase<Sample64>>(info.scene, info.block);
     }
     return nullptr;
 }

@@ -49,7 +49,7 @@ enum class Scene
     SilenceAfterNoteLevelsZero, // the same with every voice level at 0
 };
 
-struct CaseSpec
+struct CaseInfo
 {
     std::string name;
     Subject subject;
@@ -58,9 +58,9 @@ struct CaseSpec
 };
 
 // Every case, the floor first.
-const std::vector<CaseSpec>& allCases();
+const std::vector<CaseInfo>& allCases();
 
-std::unique_ptr<Case> makeCase(const CaseSpec& spec);
+std::unique_ptr<Case> makeCase(const CaseInfo& info);
 
 // The demo riff at kRateHz, mono.
 const std::vector<double>& riff();

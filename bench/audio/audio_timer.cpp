@@ -37,15 +37,15 @@ int main(int argc, char** argv)
     if (rounds <= 0 || !(seconds > 0.0))
         return 2;
 
-    const std::vector<AudioBench::CaseSpec>& specs = AudioBench::allCases();
+    const std::vector<AudioBench::CaseInfo>& infos = AudioBench::allCases();
     std::vector<std::unique_ptr<AudioBench::Case>> cases;
-    for (const auto& spec : specs)
-        cases.push_back(AudioBench::makeCase(spec));
+    for (const auto& info : infos)
+        cases.push_back(AudioBench::makeCase(info));
 
-    std::vector<std::vector<double>> times(specs.size());
+    std::vector<std::vector<double>> times(infos.size());
     double sink = 0.0;
     for (int round = 0; round < rounds; ++round)
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < infos.size(); ++i)
         {
             int64_t samples = 0;
             const double start = threadCpuSeconds();
@@ -61,12 +61,12 @@ int main(int argc, char** argv)
         }
 
     std::map<std::string, double> medians;
-    for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t i = 0; i < infos.size(); ++i)
     {
         std::vector<double>& t = times[i];
         std::sort(t.begin(), t.end());
-        medians[specs[i].name] = t[t.size() / 2];
-        std::printf("%-50s %9.2f ns (min %.2f, max %.2f)\n", specs[i].name.c_str(), t[t.size() / 2], t.front(),
+        medians[infos[i].name] = t[t.size() / 2];
+        std::printf("%-50s %9.2f ns (min %.2f, max %.2f)\n", infos[i].name.c_str(), t[t.size() / 2], t.front(),
                     t.back());
     }
     std::fflush(stdout);
