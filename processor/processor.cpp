@@ -2,7 +2,9 @@
 
 #include "module/plugin_ids.h"
 #include "params/state_records.h"
+#include "processor/float_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,44 @@ using namespace Steinberg::Vst;
 
 namespace {
 constexpr int32 kMaxQueues = 128;
+
+// Samples per chunk of the sample loop (its buffers live on the stack).
+constexpr int32 kChunk = 64;
+
+// `length` samples of a channel from `start`, widened to double; an absent
+// channel reads as silence.
+template <class Sample>
+void widen(const Sample* channel, int32 start, int32 length, double* to)
+{
+    for (int32 i = 0; i < length; ++i)
+        to[i] = channel != nullptr ? static_cast<double>(channel[start + i]) : 0.0;
+}
+
+// The mono sum 0.5 x (in0 + in1) of `length` samples from `start`; for a
+// mono bus both pointers are its one channel.
+template <class Sample>
+void mixDown(const Sample* in0, const Sample* in1, int32 start, int32 length, double* to)
+{
+    if (in0 != nullptr && in1 != nullptr)
+    {
+        for (int32 i = 0; i < length; ++i)
+            to[i] = 0.5 * (static_cast<double>(in0[start + i]) + static_cast<double>(in1[start + i]));
+        return;
+    }
+    for (int32 i = 0; i < length; ++i)
+    {
+        const double x0 = in0 != nullptr ? static_cast<double>(in0[start + i]) : 0.0;
+        const double x1 = in1 != nullptr ? static_cast<double>(in1[start + i]) : 0.0;
+        to[i] = 0.5 * (x0 + x1);
+    }
+}
+
+template <class Sample>
+void narrow(const double* from, int32 length, Sample* to)
+{
+    for (int32 i = 0; i < length; ++i)
+        to[i] = static_cast<Sample>(from[i]);
+}
 
 template <class Sample>
 Sample** channelsOf(AudioBusBuffers& bus);
@@ -109,7 +149,10 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
         return kResultFalse;
     adoptLoadedState();
-    engine.setup(setup.sampleRate, paramTarget);
+    {
+        FloatModeScope plainMode;
+        engine.setup(setup.sampleRate, paramTarget);
+    }
     return AudioEffect::setupProcessing(setup);
 }
 
@@ -215,9 +258,24 @@ void Processor::applyDuePoints(QueueTable& table, int32 k)
     }
 }
 
+// Offset of the first point still pending in the table; `none` when no queue has one.
+int32 Processor::nextDueOffset(const QueueTable& table, int32 none)
+{
+    int32 next = none;
+    for (int32 i = 0; i < table.count; ++i)
+    {
+        const QueueTable::Entry& e = table.entries[i];
+        if (e.nextIndex < e.pointCount && e.pendingOffset < next)
+            next = e.pendingOffset;
+    }
+    return next;
+}
+
 template <class Sample>
 void Processor::processSamples(ProcessData& data, QueueTable& table)
 {
+    FloatModeScope plainMode;
+
     // Where the input comes from and where the output goes, fixed for the block.
     Sample* in0 = nullptr;
     Sample* in1 = nullptr;
@@ -242,22 +300,35 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
             outCount = data.outputs[0].numChannels;
     }
 
-    for (int32 k = 0; k < data.numSamples; ++k)
+    // The block runs in stretches between the samples where points are due;
+    // within a stretch the targets, and so bypass, stay as they are. Each
+    // stretch goes in chunks: the chunk's input is read in full before any
+    // of its output is written, so input and output may share buffers.
+    const Sample* second = monoInput ? in0 : in1;
+    double mono[kChunk], wet[kChunk], left[kChunk], right[kChunk];
+    const int32 n = data.numSamples;
+    for (int32 k = 0; k < n;)
     {
         applyDuePoints(table, k);
-
-        const double x0 = in0 != nullptr ? static_cast<double>(in0[k]) : 0.0;
-        const double x1 = monoInput ? x0 : (in1 != nullptr ? static_cast<double>(in1[k]) : 0.0);
-        const double y = engine.step(0.5 * (x0 + x1), paramTarget);
-
+        const int32 end = nextDueOffset(table, n);
         const bool bypass = paramTarget[Mini::kBypass] >= 0.5;
-        for (int32 c = 0; c < outCount; ++c)
+        for (int32 length = 0; k < end; k += length)
         {
-            Sample* out = outChannels[c];
-            if (out == nullptr)
-                continue;
-            const double v = bypass ? (c == 0 ? x0 : x1) : y;
-            out[k] = static_cast<Sample>(v);
+            length = std::min(kChunk, end - k);
+            if (bypass)
+            {
+                // Channel 0 carries input 0, every further channel input 1
+                // (a mono bus's one channel), while the engine runs on.
+                widen(in0, k, length, left);
+                widen(second, k, length, right);
+                mixDown(left, right, 0, length, mono);
+            }
+            else
+                mixDown(in0, second, k, length, mono);
+            engine.run(mono, wet, length, paramTarget);
+            for (int32 c = 0; c < outCount; ++c)
+                if (Sample* out = outChannels[c])
+                    narrow(bypass ? (c == 0 ? left : right) : wet, length, out + k);
         }
     }
 }

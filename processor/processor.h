@@ -47,6 +47,7 @@ private:
     void resetEngine();
     void applyPoint(Steinberg::Vst::IParamValueQueue* queue, double value);
     void applyDuePoints(QueueTable& table, Steinberg::int32 k);
+    static Steinberg::int32 nextDueOffset(const QueueTable& table, Steinberg::int32 none);
     template <class Sample>
     void processSamples(Steinberg::Vst::ProcessData& data, QueueTable& table);
 

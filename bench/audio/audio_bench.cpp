@@ -1,146 +1,101 @@
-// Time per sample of the trigger-divider engine and of process() through the
-// IAudioProcessor interface, at several block sizes, 32 and 64 bit, with and
-// without automation. "per_sample" is the time per sample frame (one mono
-// engine step; one stereo frame through process), e.g. 48n = 48 ns.
+// Time per sample of the floor (the engine's bare serial arithmetic), the
+// engine and process() in the cases of audio_cases.h, all in one run, each
+// shown with its ratio to the floor of the same run ("x_floor", once the
+// floor has been reported). At the end the goals table is printed from the
+// medians (or from the single runs when there are no repetitions). For
+// steady figures on a shared machine:
+//
+//   sundrax_audio_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                       --benchmark_report_aggregates_only=true
+//
+// "per_sample" is the CPU time per mono engine step or per stereo frame
+// through process, e.g. 23n = 23 ns.
 
-#include "host/parameter_changes.h"
-#include "params/parameters.h"
-#include "processor/engine/trigger_divider.h"
-#include "processor/processor.h"
+#include "bench/audio/audio_cases.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
+using Run = benchmark::BenchmarkReporter::Run;
 
-constexpr double kRateHz = 48000.0;
-constexpr double kSineHz = 110.0;
-constexpr double kSineLevel = 0.5; // about -6 dBFS, well above the default threshold
-constexpr int kSignalFrames = 4096 * 12; // a whole number of blocks of every size
-constexpr int kAutomatedParameters = 3;
-constexpr int kPointsPerQueue = 4;
-
-std::vector<double> sine(int frames)
+// One subject per case for the whole program: set-up (a riff and ten
+// seconds of silence for some) is paid once, and the silent cases stay silent.
+AudioBench::Case& caseFor(const AudioBench::CaseInfo& info)
 {
-    std::vector<double> s(static_cast<size_t>(frames));
-    for (int k = 0; k < frames; ++k)
-        s[static_cast<size_t>(k)] = kSineLevel * std::sin(6.283185307179586 * kSineHz * k / kRateHz);
-    return s;
+    static std::map<std::string, std::unique_ptr<AudioBench::Case>> made;
+    std::unique_ptr<AudioBench::Case>& c = made[info.name];
+    if (!c)
+        c = AudioBench::makeCase(info);
+    return *c;
 }
 
-void setPerSample(benchmark::State& state, int64_t samplesPerIteration)
+void timeCase(benchmark::State& state, const AudioBench::CaseInfo& info)
 {
-    const double samples = static_cast<double>(state.iterations() * samplesPerIteration);
+    AudioBench::Case& subject = caseFor(info);
+    for (auto _ : state)
+        subject.run();
+    benchmark::DoNotOptimize(subject.sink());
+    const double samples = static_cast<double>(state.iterations() * subject.samplesPerRun());
     state.SetItemsProcessed(static_cast<int64_t>(samples));
-    state.counters["per_sample"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_sample"] =
+        benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void engineStep(benchmark::State& state)
+class RatioReporter : public benchmark::ConsoleReporter
 {
-    double targets[Sundrax::kEngineParamCount];
-    for (uint32_t i = 0; i < Mini::kParamCount; ++i)
-        targets[i] = Mini::specs[i].defaultNormalized;
-    Sundrax::TriggerDivider engine;
-    engine.setup(kRateHz, targets);
-    const std::vector<double> input = sine(kSignalFrames);
-    for (auto _ : state)
+public:
+    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        double sum = 0.0;
-        for (double x : input)
-            sum += engine.step(x, targets);
-        benchmark::DoNotOptimize(sum);
-    }
-    setPerSample(state, kSignalFrames);
-}
-BENCHMARK(engineStep);
-
-// A stereo processor set up as a host would, fed a sine block by block.
-template <class Sample>
-void process(benchmark::State& state)
-{
-    const int32 block = static_cast<int32>(state.range(0));
-    const bool automated = state.range(1) != 0;
-
-    FUnknown* unknown = Sundrax::Processor::create(nullptr);
-    auto component = queryTo<IComponent>(unknown);
-    unknown->release();
-    auto audio = queryTo<IAudioProcessor>(component.get());
-    component->initialize(nullptr);
-    SpeakerArrangement in = SpeakerArr::kStereo, out = SpeakerArr::kStereo;
-    audio->setBusArrangements(&in, 1, &out, 1);
-    const int32 sampleSize = sizeof(Sample) == 4 ? kSample32 : kSample64;
-    ProcessSetup setup{kRealtime, sampleSize, block, kRateHz};
-    audio->setupProcessing(setup);
-    component->setActive(true);
-    audio->setProcessing(true);
-
-    // The same points in every block: a few queues, spread over the block.
-    auto changes = IPtr<SundraxHost::ParameterChanges>::adopt(new SundraxHost::ParameterChanges);
-    const ParamID ids[kAutomatedParameters] = {Mini::kThreshold, Mini::kFundamental, Mini::kOutput};
-    for (ParamID id : ids)
-    {
-        auto* queue = changes->appendQueue(id);
-        for (int32 p = 0; p < kPointsPerQueue; ++p)
-            queue->add(p * block / kPointsPerQueue, 0.3 + 0.1 * p);
+        std::vector<Run> shown = runs;
+        for (Run& r : shown)
+        {
+            const auto perSample = r.counters.find("per_sample");
+            if (r.error_occurred || perSample == r.counters.end())
+                continue;
+            const std::string kind = r.run_type == Run::RT_Aggregate ? r.aggregate_name : "run";
+            if (kind != "run" && kind != "mean" && kind != "median")
+                continue;
+            const std::string name = r.run_name.function_name;
+            const double ns = perSample->second.value * 1e9;
+            if (kind == "median" || (kind == "run" && r.repetitions <= 1))
+                figures[name] = ns;
+            if (name == "floor")
+                floorNs[kind] = ns;
+            const auto floor = floorNs.find(kind);
+            if (floor != floorNs.end())
+                r.counters["x_floor"] = benchmark::Counter(ns / floor->second);
+        }
+        benchmark::ConsoleReporter::ReportRuns(shown);
     }
 
-    // The input is read in place from a long sine, block after block.
-    const std::vector<double> wide = sine(kSignalFrames);
-    const std::vector<Sample> signal(wide.begin(), wide.end());
-    std::vector<Sample> outLeft(static_cast<size_t>(block)), outRight(static_cast<size_t>(block));
-    Sample* inPtr[2] = {nullptr, nullptr};
-    Sample* outPtr[2] = {outLeft.data(), outRight.data()};
-    AudioBusBuffers inBus, outBus;
-    inBus.numChannels = outBus.numChannels = 2;
-    if constexpr (sizeof(Sample) == 4)
+    void Finalize() override
     {
-        inBus.channelBuffers32 = inPtr;
-        outBus.channelBuffers32 = outPtr;
+        AudioBench::printGoals(GetOutputStream(), figures);
     }
-    else
-    {
-        inBus.channelBuffers64 = inPtr;
-        outBus.channelBuffers64 = outPtr;
-    }
-    ProcessData data;
-    data.symbolicSampleSize = sampleSize;
-    data.numSamples = block;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = automated ? changes.get() : nullptr;
 
-    size_t position = 0;
-    for (auto _ : state)
-    {
-        inPtr[0] = inPtr[1] = const_cast<Sample*>(signal.data()) + position;
-        position = (position + static_cast<size_t>(block)) % signal.size();
-        audio->process(data);
-        benchmark::DoNotOptimize(outLeft.data());
-    }
-    setPerSample(state, block);
-
-    audio->setProcessing(false);
-    component->setActive(false);
-    component->terminate();
-}
-
-void blockSizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"block", "automation"});
-    for (int64_t automation : {0, 1})
-        for (int64_t block : {32, 512, 4096})
-            b->Args({block, automation});
-}
-
-BENCHMARK_TEMPLATE(process, Sample32)->Name("process32")->Apply(blockSizes);
-BENCHMARK_TEMPLATE(process, Sample64)->Name("process64")->Apply(blockSizes);
+private:
+    std::map<std::string, double> floorNs;
+    std::map<std::string, double> figures; // median ns per sample
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const AudioBench::CaseInfo& info : AudioBench::allCases())
+        benchmark::RegisterBenchmark(info.name.c_str(), timeCase, info);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -421,6 +425,240 @@ TEST(Engine, OutputTrimSpansMinus36ToPlus6Decibels)
         }
         EXPECT_GT(measured, 4000);
     }
+}
+
+// A state or smoothed value is either 0 or a normal double.
+::testing::AssertionResult noSubnormals(const TriggerDivider& e)
+{
+    const double states[] = {e.hpOut, e.trigPrev, e.lp1, e.lp2, e.dcTrack};
+    for (double v : states)
+        if (v != 0.0 && std::fabs(v) < DBL_MIN)
+            return ::testing::AssertionFailure() << "subnormal state " << v;
+    for (double v : e.paramSmooth)
+        if (v != 0.0 && std::fabs(v) < DBL_MIN)
+            return ::testing::AssertionFailure() << "subnormal smoothed value " << v;
+    return ::testing::AssertionSuccess();
+}
+
+// After a note, digital silence (or a constant input, which the high-pass
+// turns into silence) ends in exact zeros, and no state ever lingers as a
+// subnormal: left alone they would sink there after about 5.6 s and stay.
+TEST(Engine, SilenceAfterANoteEndsInExactZeros)
+{
+    const struct
+    {
+        const char* name;
+        double rate;
+        Values after; // targets once the note has stopped
+        double input; // the constant input after the note
+    } cases[] = {
+        {"defaults", 48000.0, SundraxTest::defaults(), 0.0},
+        {"defaults at 192 kHz", 192000.0, SundraxTest::defaults(), 0.0},
+        {"voice levels glide to 0", 48000.0, levels(0.48, 0.0, 0.0, 0.0, 0.0, 0.0, Mini::kOutputDefaultNormalized), 0.0},
+        {"every voice at full level, trim +6 dB", 48000.0, levels(0.48, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0), 0.0},
+        {"a constant input", 48000.0, SundraxTest::defaults(), 0.25},
+        {"Output glides to 0", 48000.0, levels(0.48, 0.65, 0.45, 0.2, 0.0, 0.0, 0.0), 0.0},
+    };
+    const double silenceSeconds = 8.0;
+    const double zeroWithinSeconds = 6.0;
+    for (const auto& c : cases)
+    {
+        Targets playing(SundraxTest::defaults());
+        Targets after(c.after);
+        TriggerDivider e;
+        e.setup(c.rate, playing.v);
+        double peak = 0.0;
+        for (double x : SundraxTest::sine(static_cast<int>(c.rate / 2), 220.0, c.rate, 0.6))
+            peak = std::max(peak, std::fabs(e.step(x, playing.v)));
+        ASSERT_GT(peak, 0.01) << c.name;
+
+        const long total = static_cast<long>(silenceSeconds * c.rate);
+        long lastNonZero = -1;
+        for (long k = 0; k < total; ++k)
+        {
+            if (e.step(c.input, after.v) != 0.0)
+                lastNonZero = k;
+            ASSERT_TRUE(noSubnormals(e)) << c.name << ", sample " << k;
+        }
+        EXPECT_LT(lastNonZero, static_cast<long>(zeroWithinSeconds * c.rate))
+            << c.name << ": the output is exactly 0 from " << (lastNonZero + 1) / c.rate << " s";
+        EXPECT_EQ(e.hpOut, 0.0) << c.name;
+        EXPECT_TRUE(e.armed) << c.name << ": the mixer still holds its last constant";
+    }
+}
+
+// The engine's arithmetic written out plainly, one operation after the
+// other, with subnormal states and smoothed values set to 0: no cached
+// powers, no skipped glide, no rest.
+struct PlainEngine
+{
+    explicit PlainEngine(const TriggerDivider& tuned)
+        : smoothCoef(tuned.smoothCoef), hpCoef(tuned.hpCoef), lpCoef(tuned.lpCoef)
+    {
+        std::memcpy(s, tuned.paramSmooth, sizeof s);
+    }
+
+    static double flushed(double v) { return std::fabs(v) < DBL_MIN ? 0.0 : v; }
+
+    double step(double input, const double (&t)[Mini::kParamCount])
+    {
+        double x = std::isfinite(input) ? input : 0.0;
+        x = x < -16.0 ? -16.0 : (x > 16.0 ? 16.0 : x);
+        const double h = (x - hpIn) + hpOut * hpCoef;
+        hpIn = x;
+        for (int i = 0; i < 8; ++i)
+            s[i] = flushed((t[i] - s[i]) * smoothCoef + s[i]);
+        const double Q = std::pow(10.0, (std::isfinite(s[0]) && s[0] >= 0.0)
+                                            ? ((s[0] < 1.0 ? s[0] : 1.0) * 54.0 - 60.0) / 20.0
+                                            : -3.0);
+        const double R = trigPrev;
+        const double U = h - R;
+        for (int k = 1; k <= 4; ++k)
+        {
+            const double p = (k * U) * 0.25 + R;
+            if (high && p <= -Q)
+            {
+                high = false;
+                divider = (divider + 1) & 15;
+            }
+            else if (!high && p >= Q)
+                high = armed = true;
+            double v = 0.0;
+            if (armed)
+                v = (((((high ? s[1] : -s[1]) + ((divider & 1) ? s[2] : -s[2])) + ((divider & 2) ? s[3] : -s[3])) +
+                      ((divider & 4) ? s[4] : -s[4])) +
+                     ((divider & 8) ? s[5] : -s[5])) *
+                    kMix;
+            lp1 = (v - lp1) * lpCoef + lp1;
+            lp2 = (lp1 - lp2) * lpCoef + lp2;
+        }
+        dcTrack = dcTrack * hpCoef + (1.0 - hpCoef) * lp2;
+        const double g = std::pow(10.0, (std::isfinite(s[6]) && s[6] >= 0.0)
+                                            ? ((s[6] < 1.0 ? s[6] : 1.0) * 42.0 - 36.0) / 20.0
+                                            : -1.8);
+        const double y = (lp2 - dcTrack) * g;
+        hpOut = trigPrev = flushed(h);
+        lp1 = flushed(lp1);
+        lp2 = flushed(lp2);
+        dcTrack = flushed(dcTrack);
+        return y;
+    }
+
+    double smoothCoef, hpCoef, lpCoef;
+    double s[8];
+    double hpIn = 0.0, hpOut = 0.0, trigPrev = 0.0, lp1 = 0.0, lp2 = 0.0, dcTrack = 0.0;
+    bool high = false, armed = false;
+    int32_t divider = 0;
+};
+
+::testing::AssertionResult sameState(const TriggerDivider& e, const PlainEngine& p)
+{
+    const double a[] = {e.hpIn, e.hpOut, e.trigPrev, e.lp1, e.lp2, e.dcTrack};
+    const double b[] = {p.hpIn, p.hpOut, p.trigPrev, p.lp1, p.lp2, p.dcTrack};
+    if (std::memcmp(a, b, sizeof a) != 0 || std::memcmp(e.paramSmooth, p.s, sizeof p.s) != 0)
+        return ::testing::AssertionFailure() << "lp2 " << e.lp2 << " vs " << p.lp2 << ", dcTrack " << e.dcTrack
+                                             << " vs " << p.dcTrack;
+    if (e.trigHigh != p.high || e.armed != p.armed || e.divider != p.divider)
+        return ::testing::AssertionFailure() << "trigger or divider";
+    return ::testing::AssertionSuccess();
+}
+
+// The engine's shortcuts (powers computed only for new values, the glide
+// skipped once it stands still, the return at rest) leave every state bit as
+// the plain arithmetic has it, over a random run of notes, silences, constant
+// and bad inputs, parameter jumps, automation, glides to 0, state loads and
+// resets. The
+// one difference allowed: at rest the output is exactly 0 where the plain
+// arithmetic leaves its constant rounding residue. SUNDRAX_SEED repeats a run.
+TEST(Engine, ShortcutsKeepEveryBitOfThePlainArithmetic)
+{
+    const char* seedText = std::getenv("SUNDRAX_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20240611u;
+    std::mt19937 random(seed);
+    auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+
+    const double rate = 8000.0; // the long silences take fewer samples at a low rate
+    Targets t(SundraxTest::defaults());
+    TriggerDivider e;
+    e.setup(rate, t.v);
+    PlainEngine plain(e);
+
+    long restSamples = 0;
+    long sample = 0;
+    for (int segment = 0; segment < 400; ++segment)
+    {
+        int kind = static_cast<int>(random() % 8);
+        int length = 1 + static_cast<int>(random() % 2000);
+        if (segment % 100 == 50)
+        {
+            // Silence or a constant, long enough to come to rest.
+            kind = segment % 200 == 50 ? 7 : 2;
+            length = static_cast<int>(7.0 * rate);
+        }
+        const double hz = uniform(40.0, 1500.0);
+        const double amplitude = uniform(0.0, 1.2);
+        const double dc = uniform(-1.0, 1.0);
+        // Now and then Threshold and Output are automated: a new target every 16 samples.
+        const bool automated = random() % 4 == 0;
+        const double rampFrom = uniform(0.0, 1.0), rampBy = uniform(-0.01, 0.01);
+
+        const int change = static_cast<int>(random() % 6);
+        if (change == 0)
+            t.v[random() % 7] = uniform(0.0, 1.0);
+        else if (change == 1)
+            t.v[1 + random() % 5] = 0.0;
+        else if (change == 2 && random() % 4 == 0)
+        {
+            for (double& v : t.v)
+                v = uniform(0.0, 1.0);
+            e.snapTo(t.v);
+            std::memcpy(plain.s, t.v, sizeof plain.s);
+        }
+        else if (change == 3 && random() % 8 == 0)
+        {
+            e.reset(t.v);
+            plain = PlainEngine(e);
+        }
+
+        for (int k = 0; k < length; ++k, ++sample)
+        {
+            if (automated && k % 16 == 0)
+            {
+                t.v[Mini::kThreshold] = std::fabs(std::fmod(rampFrom + rampBy * (k / 16), 2.0) - 1.0);
+                t.v[Mini::kOutput] = 1.0 - t.v[Mini::kThreshold];
+            }
+            double x = 0.0;
+            switch (kind)
+            {
+            case 0:
+            case 1:
+                x = amplitude * std::sin(6.283185307179586 * hz * k / rate);
+                break;
+            case 2:
+                x = dc;
+                break;
+            case 3:
+                x = (k % 97 == 0) ? kNaN : (k % 89 == 0 ? 1e6 : 0.0);
+                break;
+            case 4:
+                x = 1e-310 * std::sin(0.1 * k); // subnormal input
+                break;
+            default:
+                break; // silence
+            }
+            const double y = e.step(x, t.v);
+            const double yPlain = plain.step(x, t.v);
+            ASSERT_TRUE(sameState(e, plain)) << "seed " << seed << ", sample " << sample;
+            if (y != yPlain || std::signbit(y) != std::signbit(yPlain))
+            {
+                ++restSamples;
+                ASSERT_EQ(y, 0.0) << "seed " << seed << ", sample " << sample;
+                ASSERT_LT(std::fabs(yPlain), 1e-12) << "seed " << seed << ", sample " << sample;
+                ASSERT_EQ(plain.hpOut, 0.0) << "seed " << seed << ", sample " << sample;
+            }
+        }
+    }
+    EXPECT_GT(restSamples, 0) << "the run must reach rest with a residue to drop, seed " << seed;
 }
 
 } // namespace
