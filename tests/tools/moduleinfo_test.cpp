@@ -278,7 +278,9 @@ TEST(ModuleInfo, WritesWhatTheFactoryReports)
         EXPECT_EQ(j["Snapshots"].kind, Json::array);
         EXPECT_TRUE(j["Snapshots"].items.empty());
         if (i == 0)
+        {
             EXPECT_EQ(info["Version"].str, field(c.version));
+        }
     }
     EXPECT_EQ(classes.items[0]["CID"].str, "8A943D1825E24DE19917202653445801");
     EXPECT_EQ(classes.items[0]["Sub Categories"].items.size(), 2u) << "Fx and Distortion";
