@@ -20,14 +20,19 @@ endif()
 #   fuzz     the address set plus libFuzzer's coverage hooks: the fuzz targets of tests/fuzz
 # Every finding stops the program, so a finding fails the test or the fuzz run.
 set(SUNDRAX_SANITIZE "" CACHE STRING "Sanitizer tree: empty, address, thread or fuzz")
+# These trees look for faults, not for speed: a lighter optimization and line
+# tables (enough for the sanitizers' stack traces) keep their builds short.
+if(NOT SUNDRAX_SANITIZE STREQUAL "")
+  set(CMAKE_CXX_FLAGS_RELEASE "-O1 -gline-tables-only")
+endif()
 if(SUNDRAX_SANITIZE STREQUAL "address" OR SUNDRAX_SANITIZE STREQUAL "fuzz")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   if(SUNDRAX_SANITIZE STREQUAL "fuzz")
     add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 elseif(SUNDRAX_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -g)
+  add_compile_options(-fsanitize=thread)
   add_link_options(-fsanitize=thread)
 elseif(NOT SUNDRAX_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SUNDRAX_SANITIZE must be empty, address, thread or fuzz")

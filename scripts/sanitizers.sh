@@ -12,12 +12,14 @@ jobs="$(nproc)"
 status=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# Builds only the test programs of a tree (and what they need), then runs them.
 run_tree() {
   local kind="$1" tree="$2"
+  shift 2
   cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DSUNDRAX_SANITIZE="$kind" >/dev/null
-  cmake --build "$tree" -j "$jobs"
+  cmake --build "$tree" -j "$jobs" --target "$@"
   ctest --test-dir "$tree" --timeout 600 --output-on-failure -j 2
 }
-run_tree address build/asan || status=1
-run_tree thread build/tsan || status=1
+run_tree address build/asan sundrax_unit_tests sundrax_plugin_tests render_tests process_alloc_tests || status=1
+run_tree thread build/tsan sundrax_thread_tests || status=1
 exit $status
