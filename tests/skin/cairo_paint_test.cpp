@@ -48,6 +48,10 @@ struct Surface
     }
 };
 
+} // namespace
+
+namespace PanelPaint {
+
 struct CairoPainter
 {
     CairoSkin skin;
@@ -60,13 +64,13 @@ struct CairoPainter
     uint32_t rgb(int x, int y) const { return target.at(x, y) & 0xFFFFFFu; }
 };
 
-} // namespace
-
-namespace PanelPaint {
 INSTANTIATE_TYPED_TEST_SUITE_P(Cairo, Panel, CairoPainter);
+
 } // namespace PanelPaint
 
 namespace {
+
+using PanelPaint::CairoPainter;
 
 void defaults(double (&values)[Mini::kParamCount])
 {

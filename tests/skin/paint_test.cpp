@@ -29,6 +29,10 @@ std::unique_ptr<Skin> startedSkin()
     return skin;
 }
 
+} // namespace
+
+namespace PanelPaint {
+
 struct GdiplusPainter
 {
     std::unique_ptr<Skin> skin = startedSkin();
@@ -41,13 +45,13 @@ struct GdiplusPainter
     uint32_t rgb(int x, int y) const { return canvas.rgb(x, y); }
 };
 
-} // namespace
-
-namespace PanelPaint {
 INSTANTIATE_TYPED_TEST_SUITE_P(Gdiplus, Panel, GdiplusPainter);
+
 } // namespace PanelPaint
 
 namespace {
+
+using PanelPaint::GdiplusPainter;
 
 TEST(SkinCache, FreshSkinIsEmpty)
 {
