@@ -60,6 +60,34 @@ bool tooLarge(const char* first, const char* last, bool hex)
     return lead * (hex ? 4 : 1) + exponent > 0;
 }
 
+// End of the hexadecimal number at `first` as strtod reads it: digits, an
+// optional point and digits, then a binary exponent only when "p" is
+// followed by an optional sign and at least one digit. The reader is handed
+// exactly this span, since some readers take an exponent such as "p+-3".
+const char* hexNumberEnd(const char* first, const char* last)
+{
+    const char* p = first;
+    while (p < last && isDigit(*p, true))
+        ++p;
+    if (p < last && *p == '.')
+        for (++p; p < last && isDigit(*p, true); ++p)
+        {
+        }
+    if (p < last && (*p == 'p' || *p == 'P'))
+    {
+        const char* q = p + 1;
+        if (q < last && (*q == '+' || *q == '-'))
+            ++q;
+        if (q < last && isDigit(*q, false))
+        {
+            while (q < last && isDigit(*q, false))
+                ++q;
+            p = q;
+        }
+    }
+    return p;
+}
+
 // Reads an unsigned number (no sign of its own) in one of the two notations.
 const char* readUnsigned(const char* first, const char* last, bool hex, double& value)
 {
@@ -71,7 +99,7 @@ const char* readUnsigned(const char* first, const char* last, bool hex, double& 
         return first;
     double v = 0.0;
     const auto format = hex ? std::chars_format::hex : std::chars_format::general;
-    const std::from_chars_result r = std::from_chars(first, last, v, format);
+    const std::from_chars_result r = std::from_chars(first, hex ? hexNumberEnd(first, last) : last, v, format);
     if (r.ptr == first)
         return first;
     if (r.ec == std::errc::result_out_of_range)

@@ -93,7 +93,11 @@ TEST(Parameters, TextsReadBack)
                           Case{2, "50", kResultOk, 0.5}, Case{6, "-6", kResultOk, 30.0 / 42.0},
                           Case{7, "On", kResultOk, 1.0}, Case{7, "on", kResultOk, 0.0}, Case{7, " On", kResultOk, 0.0},
                           Case{7, "Off", kResultOk, 0.0}, Case{7, "2", kResultOk, 1.0}, Case{7, "0.1", kResultOk, 1.0},
-                          Case{7, "-1", kResultOk, 0.0}, Case{7, "", kResultOk, 0.0}})
+                          Case{7, "-1", kResultOk, 0.0}, Case{7, "", kResultOk, 0.0},
+                          // hexadecimal, read as strtod reads it: a malformed
+                          // exponent ends the number before its "p"
+                          Case{2, "0x10p-1", kResultOk, 0.08}, Case{2, "0x1p+-3", kResultOk, 0.01},
+                          Case{2, "0x1p-+3", kResultOk, 0.01}, Case{2, "0x1p", kResultOk, 0.01}})
     {
         UString128 text(k.text);
         TChar buffer[128];
