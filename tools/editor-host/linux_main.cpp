@@ -17,6 +17,7 @@
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
 #include "host/run_loop.h"
+#include "host/tool_folder.h"
 #include "host/x11_host.h"
 #include "tools/editor-host/session.h"
 #include "vst3/iplugview.h"
@@ -44,17 +45,6 @@ constexpr int kWheelUnitsPerNotch = 120;
 // Script times: a press comes this long after anything before it, so that
 // only a scripted dblclick makes a double-click (as the script table says).
 constexpr Time kPressGapMs = 1000;
-
-std::string toolFolder()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return "./";
-    path[n] = '\0';
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('/') + 1);
-}
 
 // The 10 ms audio block and the title's level, on the run loop.
 class AudioTick : public FObject, public Linux::ITimerHandler
@@ -222,7 +212,7 @@ int usage()
 
 int run(int argc, char** argv)
 {
-    std::string bundle = toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL, scriptPath, shotPath, editsPath;
+    std::string bundle = SundraxHost::toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL, scriptPath, shotPath, editsPath;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];

@@ -1,11 +1,11 @@
 #include "tools/render/plugin_source.h"
 
+#include "host/tool_folder.h"
 #include "vst3/fuid.h"
 #include "vst3/ustring.h"
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace Render {
 
@@ -13,18 +13,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-// The folder of this executable, with a trailing slash.
-std::string toolFolder()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return "./";
-    path[n] = '\0';
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('/') + 1);
-}
 
 std::string narrow(const TChar* text)
 {
@@ -38,7 +26,7 @@ std::string narrow(const TChar* text)
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error)
 {
     // The build tree puts the bundle at a fixed place relative to the tool.
-    const std::string bundle = path.empty() ? toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
+    const std::string bundle = path.empty() ? SundraxHost::toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
     return SundraxHost::LoadedEffect::load(bundle, error);
 }
 
