@@ -97,7 +97,7 @@ void ProcessorDriver::renderBlocks(const Audio& input, Audio& output, const Chan
     for (size_t c = 0; c < channels; ++c)
     {
         inPtr[c] = inBuf[c].data();
-        outPtr[c] = outBuf[c].data();
+        outPtr[c] = current.inPlace ? inBuf[c].data() : outBuf[c].data();
     }
 
     AudioBusBuffers inBus, outBus;
@@ -137,7 +137,7 @@ void ProcessorDriver::renderBlocks(const Audio& input, Audio& output, const Chan
 
         for (size_t c = 0; c < channels; ++c)
             for (int32 k = 0; k < n; ++k)
-                output[c][static_cast<size_t>(start + k)] = static_cast<double>(outBuf[c][static_cast<size_t>(k)]);
+                output[c][static_cast<size_t>(start + k)] = static_cast<double>(outPtr[c][k]);
     }
 }
 

@@ -22,6 +22,7 @@ struct DriverSetup
     double sampleRate = 48000.0;
     int32 sampleSize = Steinberg::Vst::kSample32; // kSample32 or kSample64
     int32 blockSize = 512;
+    bool inPlace = false; // the output bus's channels are the input bus's buffers
 };
 
 // Called before each block with its first sample index and length, to fill

@@ -54,6 +54,32 @@ void narrow(const double* from, int32 length, Sample* to)
         to[i] = static_cast<Sample>(from[i]);
 }
 
+// The mono sum of two channels, read in the engine's loop: the same
+// arithmetic as mixDown, one sample at a time.
+template <class Sample>
+struct MonoSum
+{
+    const Sample* in0;
+    const Sample* in1;
+    double operator()(int32 i) const
+    {
+        return 0.5 * (static_cast<double>(in0[i]) + static_cast<double>(in1[i]));
+    }
+};
+
+// The engine's output narrowed once and written to every output channel.
+template <class Sample, int Channels>
+struct Copies
+{
+    Sample* out[Channels];
+    void operator()(int32 i, double value) const
+    {
+        const Sample narrowed = static_cast<Sample>(value);
+        for (int c = 0; c < Channels; ++c)
+            out[c][i] = narrowed;
+    }
+};
+
 template <class Sample>
 Sample** channelsOf(AudioBusBuffers& bus);
 template <>
@@ -301,10 +327,15 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
     }
 
     // The block runs in stretches between the samples where points are due;
-    // within a stretch the targets, and so bypass, stay as they are. Each
-    // stretch goes in chunks: the chunk's input is read in full before any
-    // of its output is written, so input and output may share buffers.
+    // within a stretch the targets, and so bypass, stay as they are. The
+    // usual buses (both inputs there, one or two outputs there) go straight
+    // through the engine's loop, which reads each sample before it writes
+    // that sample's outputs. Any other shape, and bypass, goes in chunks: the
+    // chunk's input is read in full before any of its output is written.
+    // Either way input and output may share buffers.
     const Sample* second = monoInput ? in0 : in1;
+    const bool direct = in0 != nullptr && second != nullptr && (outCount == 1 || outCount == 2) &&
+                        outChannels[0] != nullptr && outChannels[outCount - 1] != nullptr;
     double mono[kChunk], wet[kChunk], left[kChunk], right[kChunk];
     const int32 n = data.numSamples;
     for (int32 k = 0; k < n;)
@@ -312,6 +343,17 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
         applyDuePoints(table, k);
         const int32 end = nextDueOffset(table, n);
         const bool bypass = paramTarget[Mini::kBypass] >= 0.5;
+        if (direct && !bypass)
+        {
+            const MonoSum<Sample> source{in0 + k, second + k};
+            if (outCount == 2)
+                engine.runWith(source, Copies<Sample, 2>{{outChannels[0] + k, outChannels[1] + k}}, end - k,
+                               paramTarget);
+            else
+                engine.runWith(source, Copies<Sample, 1>{{outChannels[0] + k}}, end - k, paramTarget);
+            k = end;
+            continue;
+        }
         for (int32 length = 0; k < end; k += length)
         {
             length = std::min(kChunk, end - k);

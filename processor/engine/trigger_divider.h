@@ -89,6 +89,12 @@ public:
     // results as `count` calls of step, one sample at a time.
     inline void run(const double* input, double* output, int32_t count, const double (&target)[kEngineParamCount]);
 
+    // The same with the samples read from `input(n)` and handed to
+    // `output(n, value)`, n = 0 .. count - 1 in order, each input read before
+    // its output is handed over: a caller converts its own buffers in the loop.
+    template <class Source, class Sink>
+    inline void runWith(Source input, Sink output, int32_t count, const double (&target)[kEngineParamCount]);
+
     // Smoothed parameter values the step uses; the owner sets them to its targets.
     double paramSmooth[kEngineParamCount] = {};
 
@@ -209,6 +215,14 @@ inline double TriggerDivider::step(double input, const double (&target)[kEngineP
 inline void TriggerDivider::run(const double* input, double* output, int32_t count,
                                 const double (&target)[kEngineParamCount])
 {
+    runWith([input](int32_t n) { return input[n]; }, [output](int32_t n, double value) { output[n] = value; }, count,
+            target);
+}
+
+template <class Source, class Sink>
+inline void TriggerDivider::runWith(Source input, Sink output, int32_t count,
+                                    const double (&target)[kEngineParamCount])
+{
     // The signal memory lives in locals for the length of the run.
     const double hpC = hpCoef;
     const double lpC = lpCoef;
@@ -220,13 +234,13 @@ inline void TriggerDivider::run(const double* input, double* output, int32_t cou
 
     for (int32_t n = 0; n < count; ++n)
     {
-        const double x = conditioned(input[n]);
+        const double x = conditioned(input(n));
         if (rest)
         {
             if (settled && x == hIn)
             {
                 hIn = x;
-                output[n] = 0.0;
+                output(n, 0.0);
                 continue;
             }
             rest = false;
@@ -308,7 +322,7 @@ inline void TriggerDivider::run(const double* input, double* output, int32_t cou
             gain = std::pow(10.0, e);
             gainFor = O;
         }
-        output[n] = (l2 - dc) * gain;
+        output(n, (l2 - dc) * gain);
 
         hOut = prev = flushed(h);
         l1 = flushed(l1);

@@ -95,6 +95,37 @@ TEST(Processing, LoadedPluginEqualsTheBuiltInProcessor)
     }
 }
 
+// Hosts often hand the same buffers in and out: every sample is read before
+// it is overwritten, bypassed stretches included.
+TEST(Processing, InPlaceBuffersGiveTheSameOutput)
+{
+    struct Case
+    {
+        int channels;
+        int32 sampleSize;
+        int32 block;
+    };
+    for (const Case& k : {Case{2, kSample32, 512}, Case{2, kSample64, 97}, Case{1, kSample32, 64}, Case{1, kSample64, 1}})
+    {
+        SCOPED_TRACE(k.channels * 100000 + k.sampleSize * 10000 + k.block);
+        const Audio input = testSignal(k.channels, 24000);
+        DriverSetup setup;
+        setup.channels = k.channels;
+        setup.sampleSize = k.sampleSize;
+        setup.blockSize = k.block;
+        auto effect = loadEffect();
+        ASSERT_TRUE(effect);
+        const Audio apart = renderWith(effect->component(), false, setup, input);
+        setup.inPlace = true;
+        const Audio inPlace = renderWith(effect->component(), false, setup, input);
+        ASSERT_EQ(inPlace.size(), apart.size());
+        for (size_t c = 0; c < apart.size(); ++c)
+            for (size_t i = 0; i < apart[c].size(); ++i)
+                ASSERT_EQ(std::memcmp(&inPlace[c][i], &apart[c][i], sizeof(double)), 0)
+                    << "channel " << c << " sample " << i;
+    }
+}
+
 TEST(Processing, ReferenceCountsEndAtZero)
 {
     auto module = openModule();
