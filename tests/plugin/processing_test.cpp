@@ -55,38 +55,52 @@ Audio renderWith(IComponent* component, bool initialize, const DriverSetup& setu
     return out;
 }
 
+// A bus shape, sample size and block length to render with.
+struct Shape
+{
+    int channels;
+    int32 sampleSize;
+    int32 block;
+};
+
+DriverSetup setupFor(const Shape& k)
+{
+    DriverSetup setup;
+    setup.channels = k.channels;
+    setup.sampleRate = 48000.0;
+    setup.sampleSize = k.sampleSize;
+    setup.blockSize = k.block;
+    return setup;
+}
+
+void expectSameBits(const Audio& a, const Audio& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t c = 0; c < a.size(); ++c)
+    {
+        ASSERT_EQ(a[c].size(), b[c].size());
+        for (size_t i = 0; i < a[c].size(); ++i)
+            ASSERT_EQ(std::memcmp(&a[c][i], &b[c][i], sizeof(double)), 0) << "channel " << c << " sample " << i;
+    }
+}
+
 TEST(Processing, LoadedPluginEqualsTheBuiltInProcessor)
 {
-    struct Case
-    {
-        int channels;
-        int32 sampleSize;
-        int32 block;
-    };
-    for (const Case& k : {Case{2, kSample32, 512}, Case{2, kSample64, 97}, Case{1, kSample32, 1}, Case{1, kSample64, 4096}})
+    for (const Shape& k :
+         {Shape{2, kSample32, 512}, Shape{2, kSample64, 97}, Shape{1, kSample32, 1}, Shape{1, kSample64, 4096}})
     {
         SCOPED_TRACE(k.channels * 100000 + k.sampleSize * 10000 + k.block);
         const Audio input = testSignal(k.channels, 24000);
-        DriverSetup setup;
-        setup.channels = k.channels;
-        setup.sampleRate = 48000.0;
-        setup.sampleSize = k.sampleSize;
-        setup.blockSize = k.block;
-
         auto effect = loadEffect();
         ASSERT_TRUE(effect);
-        const Audio loaded = renderWith(effect->component(), false, setup, input);
+        const Audio loaded = renderWith(effect->component(), false, setupFor(k), input);
 
         FUnknown* made = Sundrax::Processor::create(nullptr);
         IPtr<IComponent> local = queryTo<IComponent>(made);
         made->release();
-        const Audio builtIn = renderWith(local.get(), true, setup, input);
+        const Audio builtIn = renderWith(local.get(), true, setupFor(k), input);
 
-        ASSERT_EQ(loaded.size(), builtIn.size());
-        for (size_t c = 0; c < loaded.size(); ++c)
-            for (size_t i = 0; i < loaded[c].size(); ++i)
-                ASSERT_EQ(std::memcmp(&loaded[c][i], &builtIn[c][i], sizeof(double)), 0)
-                    << "channel " << c << " sample " << i;
+        expectSameBits(loaded, builtIn);
         // Not silence: the effect did something.
         double energy = 0.0;
         for (double v : loaded[0])
@@ -99,30 +113,17 @@ TEST(Processing, LoadedPluginEqualsTheBuiltInProcessor)
 // it is overwritten, bypassed stretches included.
 TEST(Processing, InPlaceBuffersGiveTheSameOutput)
 {
-    struct Case
-    {
-        int channels;
-        int32 sampleSize;
-        int32 block;
-    };
-    for (const Case& k : {Case{2, kSample32, 512}, Case{2, kSample64, 97}, Case{1, kSample32, 64}, Case{1, kSample64, 1}})
+    for (const Shape& k :
+         {Shape{2, kSample32, 512}, Shape{2, kSample64, 97}, Shape{1, kSample32, 64}, Shape{1, kSample64, 1}})
     {
         SCOPED_TRACE(k.channels * 100000 + k.sampleSize * 10000 + k.block);
         const Audio input = testSignal(k.channels, 24000);
-        DriverSetup setup;
-        setup.channels = k.channels;
-        setup.sampleSize = k.sampleSize;
-        setup.blockSize = k.block;
         auto effect = loadEffect();
         ASSERT_TRUE(effect);
+        DriverSetup setup = setupFor(k);
         const Audio apart = renderWith(effect->component(), false, setup, input);
         setup.inPlace = true;
-        const Audio inPlace = renderWith(effect->component(), false, setup, input);
-        ASSERT_EQ(inPlace.size(), apart.size());
-        for (size_t c = 0; c < apart.size(); ++c)
-            for (size_t i = 0; i < apart[c].size(); ++i)
-                ASSERT_EQ(std::memcmp(&inPlace[c][i], &apart[c][i], sizeof(double)), 0)
-                    << "channel " << c << " sample " << i;
+        expectSameBits(renderWith(effect->component(), false, setup, input), apart);
     }
 }
 
