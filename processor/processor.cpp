@@ -4,7 +4,6 @@
 #include "params/state_records.h"
 #include "processor/float_mode.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,46 +15,8 @@ using namespace Steinberg::Vst;
 namespace {
 constexpr int32 kMaxQueues = 128;
 
-// Samples per chunk of the sample loop (its buffers live on the stack).
-constexpr int32 kChunk = 64;
-
-// `length` samples of a channel from `start`, widened to double; an absent
-// channel reads as silence.
-template <class Sample>
-void widen(const Sample* channel, int32 start, int32 length, double* to)
-{
-    for (int32 i = 0; i < length; ++i)
-        to[i] = channel != nullptr ? static_cast<double>(channel[start + i]) : 0.0;
-}
-
-// The mono sum 0.5 x (in0 + in1) of `length` samples from `start`; for a
-// mono bus both pointers are its one channel.
-template <class Sample>
-void mixDown(const Sample* in0, const Sample* in1, int32 start, int32 length, double* to)
-{
-    if (in0 != nullptr && in1 != nullptr)
-    {
-        for (int32 i = 0; i < length; ++i)
-            to[i] = 0.5 * (static_cast<double>(in0[start + i]) + static_cast<double>(in1[start + i]));
-        return;
-    }
-    for (int32 i = 0; i < length; ++i)
-    {
-        const double x0 = in0 != nullptr ? static_cast<double>(in0[start + i]) : 0.0;
-        const double x1 = in1 != nullptr ? static_cast<double>(in1[start + i]) : 0.0;
-        to[i] = 0.5 * (x0 + x1);
-    }
-}
-
-template <class Sample>
-void narrow(const double* from, int32 length, Sample* to)
-{
-    for (int32 i = 0; i < length; ++i)
-        to[i] = static_cast<Sample>(from[i]);
-}
-
-// The mono sum of two channels, read in the engine's loop: the same
-// arithmetic as mixDown, one sample at a time.
+// The mono sum 0.5 x (in0 + in1) of two channels that are both there, read
+// in the engine's loop; for a mono bus both pointers are its one channel.
 template <class Sample>
 struct MonoSum
 {
@@ -328,15 +289,14 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
 
     // The block runs in stretches between the samples where points are due;
     // within a stretch the targets, and so bypass, stay as they are. The
-    // usual buses (both inputs there, one or two outputs there) go straight
-    // through the engine's loop, which reads each sample before it writes
-    // that sample's outputs. Any other shape, and bypass, goes in chunks: the
-    // chunk's input is read in full before any of its output is written.
-    // Either way input and output may share buffers.
+    // engine's loop reads each sample before it writes that sample's outputs,
+    // so input and output may share buffers. The usual buses (both inputs
+    // there, one or two outputs there) take the shortest way; any other
+    // shape, and bypass, reads absent channels as silence and keeps the
+    // sample's two inputs for the bypassed outputs.
     const Sample* second = monoInput ? in0 : in1;
     const bool direct = in0 != nullptr && second != nullptr && (outCount == 1 || outCount == 2) &&
                         outChannels[0] != nullptr && outChannels[outCount - 1] != nullptr;
-    double mono[kChunk], wet[kChunk], left[kChunk], right[kChunk];
     const int32 n = data.numSamples;
     for (int32 k = 0; k < n;)
     {
@@ -351,27 +311,25 @@ void Processor::processSamples(ProcessData& data, QueueTable& table)
                                paramTarget);
             else
                 engine.runWith(source, Copies<Sample, 1>{{outChannels[0] + k}}, end - k, paramTarget);
-            k = end;
-            continue;
         }
-        for (int32 length = 0; k < end; k += length)
+        else
         {
-            length = std::min(kChunk, end - k);
-            if (bypass)
-            {
-                // Channel 0 carries input 0, every further channel input 1
-                // (a mono bus's one channel), while the engine runs on.
-                widen(in0, k, length, left);
-                widen(second, k, length, right);
-                mixDown(left, right, 0, length, mono);
-            }
-            else
-                mixDown(in0, second, k, length, mono);
-            engine.run(mono, wet, length, paramTarget);
-            for (int32 c = 0; c < outCount; ++c)
-                if (Sample* out = outChannels[c])
-                    narrow(bypass ? (c == 0 ? left : right) : wet, length, out + k);
+            double x0 = 0.0, x1 = 0.0;
+            const auto read = [&](int32 i) {
+                x0 = in0 != nullptr ? static_cast<double>(in0[k + i]) : 0.0;
+                x1 = second != nullptr ? static_cast<double>(second[k + i]) : 0.0;
+                return 0.5 * (x0 + x1);
+            };
+            // Bypassed, channel 0 carries input 0 and every further channel
+            // input 1 (a mono bus's one channel), while the engine runs on.
+            const auto write = [&](int32 i, double y) {
+                for (int32 c = 0; c < outCount; ++c)
+                    if (Sample* out = outChannels[c])
+                        out[k + i] = static_cast<Sample>(bypass ? (c == 0 ? x0 : x1) : y);
+            };
+            engine.runWith(read, write, end - k, paramTarget);
         }
+        k = end;
     }
 }
 
