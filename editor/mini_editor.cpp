@@ -17,7 +17,6 @@ constexpr wchar_t kWindowClass[] = L"SundraxEditor_vst3";
 constexpr int kWidth = Hardware::kPanelWidth;
 constexpr int kHeight = Hardware::kPanelHeight;
 constexpr UINT_PTR kRepaintTimer = 1;
-constexpr UINT kRepaintPeriodMs = 100;
 } // namespace
 
 MiniEditor::MiniEditor(Controller* controller) : EditorView(controller), input(controller, *this)

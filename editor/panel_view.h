@@ -1,6 +1,7 @@
 #pragma once
 // What every editor window tells the host about itself, whatever its
-// platform: a fixed 900 x 500 view, and one platform type.
+// platform: a fixed 900 x 500 view, and one platform type; and the period of
+// the timer that brings host changes onto the panel.
 
 #include "editor/skin/panel_layout.h"
 #include "vst3/iplugview.h"
@@ -8,6 +9,8 @@
 #include <cstring>
 
 namespace Sundrax {
+
+constexpr unsigned kRepaintPeriodMs = 100;
 
 inline Steinberg::ViewRect panelViewRect()
 {

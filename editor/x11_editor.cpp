@@ -17,7 +17,6 @@ using namespace Steinberg;
 namespace {
 constexpr int kWidth = Hardware::kPanelWidth;
 constexpr int kHeight = Hardware::kPanelHeight;
-constexpr Linux::TimerInterval kRepaintPeriodMs = 100;
 // At most this many events are taken per call; the rest wait for the next
 // call (the timer's at the latest), so a flood cannot hold the GUI thread.
 constexpr int kEventsPerCall = 1024;
