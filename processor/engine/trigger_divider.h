@@ -42,6 +42,8 @@
 // reset, snapTo, step and run; code that writes a field directly (tests do)
 // does so right after setup or reset, before the next sample.
 
+#include "processor/math/rounded_exp.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -127,7 +129,7 @@ private:
     inline void boundThreshold();
     void exactThreshold()
     {
-        Q = std::pow(10.0, thresholdExponent);
+        Q = Rounded::exp10(thresholdExponent);
         exactFor = thresholdExponent;
         qLow = qHigh = Q;
     }
@@ -319,7 +321,7 @@ inline void TriggerDivider::runWith(Source input, Sink output, int32_t count,
         if (!(O == gainFor))
         {
             const double e = (std::isfinite(O) && O >= 0.0) ? ((O < 1.0 ? O : 1.0) * 42.0 - 36.0) / 20.0 : -1.8;
-            gain = std::pow(10.0, e);
+            gain = Rounded::exp10(e);
             gainFor = O;
         }
         output(n, (l2 - dc) * gain);
