@@ -3,6 +3,7 @@
 #include "host/parameter_changes.h"
 #include "params/parameters.h"
 #include "processor/engine/trigger_divider.h"
+#include "processor/math/rounded_exp.h"
 #include "processor/processor.h"
 #include "tools/render/demo_riff.h"
 
@@ -59,8 +60,8 @@ public:
     {
         for (int i = 0; i < kEngineParamCount; ++i)
             target[i] = smooth[i] = targets[i];
-        Q = std::pow(10.0, (targets[Mini::kThreshold] * 54.0 - 60.0) / 20.0);
-        g = std::pow(10.0, (targets[Mini::kOutput] * 42.0 - 36.0) / 20.0);
+        Q = Sundrax::Rounded::exp10((targets[Mini::kThreshold] * 54.0 - 60.0) / 20.0);
+        g = Sundrax::Rounded::exp10((targets[Mini::kOutput] * 42.0 - 36.0) / 20.0);
     }
 
     // The state in locals for the length of the run, as the engine keeps it.
@@ -316,7 +317,14 @@ private:
 
 const std::vector<double>& riff()
 {
-    static const std::vector<double> samples = Render::demoRiff(static_cast<int>(kRateHz))[0];
+    // Narrowed to float: at 48 kHz the same samples on every C runtime, so
+    // both builds time the same input.
+    static const std::vector<double> samples = [] {
+        std::vector<double> s = Render::demoRiff(static_cast<int>(kRateHz))[0];
+        for (double& v : s)
+            v = static_cast<float>(v);
+        return s;
+    }();
     return samples;
 }
 

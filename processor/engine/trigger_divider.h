@@ -4,8 +4,9 @@
 // House rules for this file: plain C++ with no interface-layer includes; no
 // allocation, no locks, no system calls; double precision throughout; one
 // sample at a time. Every operation is written in the order it must be
-// evaluated and rounded (the build disables fused multiply-add), so the
-// output is bit-exact to the arithmetic as written here. The arithmetic
+// evaluated and rounded (the build disables fused multiply-add), and e^x and
+// 10^x are our own correctly rounded ones (processor/math), so the output
+// is bit-exact to the arithmetic as written here, on every build. The arithmetic
 // assumes the processor's floating-point mode: round to nearest, subnormals
 // neither flushed nor treated as zero (the processor sets it around its
 // sample loop, see float_mode.h).
@@ -186,7 +187,8 @@ inline void TriggerDivider::glide(const double (&target)[kEngineParamCount])
 // decision needs it only when a point comes close to it: the new Q is bound
 // from the last one computed. With x = |e - e0| ln 10, 10^e lies within
 // 10^e0 [1 - x, 1 + x + x^2] for x <= 1; the bounds get a margin of 1e-9 for
-// the roundings of pow (within an ulp of 10^e) and of this arithmetic.
+// the roundings of exp10 (each Q is the double nearest to 10^e, within half
+// an ulp) and of this arithmetic.
 inline void TriggerDivider::boundThreshold()
 {
     constexpr double kLn10 = 2.302585092994046;
