@@ -85,14 +85,6 @@ inline Sum fastTwoSum(double a, double b)
     return {s, b - (s - a)};
 }
 
-// The rounding error of a x b (Dekker), given the product p = a x b.
-inline double productError(double a, double b, double p)
-{
-    const Halves x = split(a);
-    const Halves y = split(b);
-    return ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
-}
-
 inline double fromBits(uint64_t bits)
 {
     double v;
@@ -183,7 +175,7 @@ inline Detail::FastResult fastPow(double x)
     const Sum u = twoSum(ph - kd * kStep.c1, -(kd * kStep.c2));
     const double uh = u.hi;
     const double ul = u.lo + (pl - kd * kStep.c3);
-    // e^u - 1 with u = uh + ul (|uh| <= 2^-9.5, |ul| up to 2^-50): uh +
+    // e^u - 1 with u = uh + ul (|uh| <= 2^-9.5, |ul| below 2^-43): uh +
     // uh^2/2 + uh^3 (1/6 + uh/24 + uh^2/120 + uh^3/720) + ul (1 + uh + uh^2/2).
     const double halfSquare = (uh * uh) * 0.5;
     const double cubic = (uh * uh) * uh * (1.0 / 6 + uh * (1.0 / 24 + uh * (1.0 / 120 + uh * (1.0 / 720))));
