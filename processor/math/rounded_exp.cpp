@@ -233,49 +233,49 @@ double slowPow2(double x, const Wide::Fixed& c, bool* decided)
 
 constexpr double kTiny = 0x1p-60; // below this |x|, both functions round to 1
 
-// The fast path where its result is a normal double (2^scale between
-// 2^-1020 and 2^1020, so scaling is exact), else the accurate one.
-template <const Base& B>
-double rounded(double x, double fastLimit, const Wide::Fixed& wide)
+// Where each function's result is infinity or 0 whatever the argument's
+// last bits, and how far the fast path reaches (its results normal, 2^scale
+// between 2^-1020 and 2^1020, so that scaling is exact).
+struct Limits
 {
-    if (x <= fastLimit && x >= -fastLimit)
+    double infinityAbove, zeroBelow, fastWithin;
+};
+
+// b^x: the special values, the fast path, and the accurate path where the
+// fast one cannot decide.
+template <const Base& B, const Wide::Fixed& log2b>
+double power(double x, const Limits& limits)
+{
+    if (!(x == x))
+        return x + x;
+    if (x > limits.infinityAbove)
+        return std::numeric_limits<double>::infinity();
+    if (x < limits.zeroBelow)
+        return 0.0;
+    if (x < kTiny && x > -kTiny)
+        return 1.0;
+    if (x <= limits.fastWithin && x >= -limits.fastWithin)
     {
         const Detail::FastResult f = fastPow<B>(x);
         if (f.decided)
             return f.hi * pow2(f.scale);
     }
-    return slowPow2(x, wide, nullptr);
+    return slowPow2(x, log2b, nullptr);
 }
 
 } // namespace
 
 double exp(double x)
 {
-    if (!(x == x))
-        return x + x;
-    if (x > 710.0)
-        return std::numeric_limits<double>::infinity();
-    if (x < -746.0)
-        return 0.0;
-    if (x < kTiny && x > -kTiny)
-        return 1.0;
-    return rounded<kBaseE>(x, 707.0, Wide::kLog2E);
+    return power<kBaseE, Wide::kLog2E>(x, {710.0, -746.0, 707.0});
 }
 
 double exp10(double x)
 {
-    if (!(x == x))
-        return x + x;
-    if (x > 309.0)
-        return std::numeric_limits<double>::infinity();
-    if (x < -324.0)
-        return 0.0;
-    if (x < kTiny && x > -kTiny)
-        return 1.0;
-    // 10^23 lies exactly halfway between two doubles; the even one.
+    // 10^23 lies exactly halfway between two doubles: the even one.
     if (x == 23.0)
         return 99999999999999991611392.0;
-    return rounded<kBaseTen>(x, 307.0, Wide::kLog2Ten);
+    return power<kBaseTen, Wide::kLog2Ten>(x, {309.0, -324.0, 307.0});
 }
 
 namespace Detail {

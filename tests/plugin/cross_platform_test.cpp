@@ -34,11 +34,20 @@ std::string bytesOf(const std::vector<double>& values)
     return bytes;
 }
 
-std::string bytesOf(const Audio& audio)
+// In the sample type the host exchanged: 32-bit renders as floats.
+std::string bytesOf(const Audio& audio, int32 sampleSize)
 {
     std::string bytes;
     for (const auto& channel : audio)
-        bytes += bytesOf(channel);
+    {
+        if (sampleSize == kSample64)
+        {
+            bytes += bytesOf(channel);
+            continue;
+        }
+        const std::vector<float> narrow(channel.begin(), channel.end());
+        bytes.append(reinterpret_cast<const char*>(narrow.data()), narrow.size() * sizeof(float));
+    }
     return bytes;
 }
 
@@ -70,7 +79,7 @@ TEST(CrossPlatform, WritesRenders)
     auto effect = loadEffect();
     ASSERT_TRUE(effect);
     for (const PinnedRenders::Identity& r : PinnedRenders::identitySet())
-        write(r.file, bytesOf(PinnedRenders::render(effect->component(), r.job, r.sampleSize, r.block)));
+        write(r.file, bytesOf(PinnedRenders::render(effect->component(), r.job, r.sampleSize, r.block), r.sampleSize));
     write(kMathFile, mathResults());
 }
 
@@ -83,28 +92,33 @@ std::string readFile(const std::string& path, bool& ok)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Samples (doubles) that differ, with the first few described.
-::testing::AssertionResult sameBits(const std::string& name, const std::string& windows, const std::string& native)
+// Values (doubles or floats) that differ, with the first few described.
+::testing::AssertionResult sameBits(const std::string& name, const std::string& windows, const std::string& native,
+                                    size_t width)
 {
     if (windows.size() != native.size())
         return ::testing::AssertionFailure() << name << ": " << windows.size() << " bytes from Windows, "
                                              << native.size() << " here";
+    auto value = [width](const std::string& bytes, size_t at) {
+        if (width == sizeof(float))
+        {
+            float f;
+            std::memcpy(&f, bytes.data() + at, sizeof f);
+            return static_cast<double>(f);
+        }
+        double d;
+        std::memcpy(&d, bytes.data() + at, sizeof d);
+        return d;
+    };
     size_t differing = 0;
     std::ostringstream first;
-    for (size_t at = 0; at + sizeof(double) <= native.size(); at += sizeof(double))
-        if (std::memcmp(windows.data() + at, native.data() + at, sizeof(double)) != 0)
-        {
-            if (differing++ < 5)
-            {
-                double w, l;
-                std::memcpy(&w, windows.data() + at, sizeof w);
-                std::memcpy(&l, native.data() + at, sizeof l);
-                first << "\n  value " << at / sizeof(double) << ": Windows " << w << ", Linux " << l;
-            }
-        }
+    for (size_t at = 0; at + width <= native.size(); at += width)
+        if (std::memcmp(windows.data() + at, native.data() + at, width) != 0 && differing++ < 5)
+            first << "\n  value " << at / width << ": Windows " << value(windows, at) << ", Linux "
+                  << value(native, at);
     if (differing == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": " << differing << " of " << native.size() / sizeof(double)
+    return ::testing::AssertionFailure() << name << ": " << differing << " of " << native.size() / width
                                          << " values differ" << first.str();
 }
 
@@ -115,21 +129,24 @@ TEST(CrossPlatform, LinuxRendersTheBitsWindowsRendered)
         GTEST_SKIP() << "SUNDRAX_WINDOWS_RENDERS names no folder of Windows renders";
     auto effect = loadEffect();
     ASSERT_TRUE(effect);
-    size_t renders = 0;
+    size_t renders = 0, samples = 0;
     for (const PinnedRenders::Identity& r : PinnedRenders::identitySet())
     {
         bool ok = false;
         const std::string windows = readFile(std::string(dir) + "/" + r.file, ok);
         ASSERT_TRUE(ok) << "no Windows render " << r.file << " in " << dir;
         EXPECT_TRUE(sameBits(r.file, windows,
-                             bytesOf(PinnedRenders::render(effect->component(), r.job, r.sampleSize, r.block))));
+                             bytesOf(PinnedRenders::render(effect->component(), r.job, r.sampleSize, r.block),
+                                     r.sampleSize),
+                             r.sampleSize == kSample64 ? sizeof(double) : sizeof(float)));
         ++renders;
+        samples += windows.size() / (r.sampleSize == kSample64 ? sizeof(double) : sizeof(float));
     }
     bool ok = false;
     const std::string windows = readFile(std::string(dir) + "/" + kMathFile, ok);
     ASSERT_TRUE(ok) << "no " << kMathFile << " in " << dir;
-    EXPECT_TRUE(sameBits(kMathFile, windows, mathResults()));
-    std::printf("compared %zu renders and %zu results of e^x and 10^x\n", renders,
+    EXPECT_TRUE(sameBits(kMathFile, windows, mathResults(), sizeof(double)));
+    std::printf("compared %zu renders (%zu samples) and %zu results of e^x and 10^x\n", renders, samples,
                 windows.size() / sizeof(double));
 }
 
