@@ -11,6 +11,7 @@
 // four sub-steps with trigger, counter, mixer and both low-pass stages, the
 // DC tracker and the trim, with the hysteresis and the gain fixed (no 10^x).
 // Every other figure is read as a ratio to it, measured in the same run.
+// Two more cases time 10^x alone, ours and the C library's, per call.
 
 #include <cstdint>
 #include <map>
@@ -39,6 +40,8 @@ enum class Subject
     Engine,
     Process32,
     Process64,
+    Exp10,        // our 10^x, per call, over the exponents of the Output trim's range
+    LibraryPow10, // the C library's pow(10, x) on the same exponents, for comparison
 };
 
 enum class Scene

@@ -14,12 +14,25 @@
 // otherwise, about once in 2^15 arguments, the value is computed again in
 // 352-bit fixed point to within 2^-272 and rounded from there.
 //
-// Every finite argument is rounded correctly; the arguments the engine
-// uses (x in [-0.32, 0] for e^x, [-3, 0.3] for 10^x) and wide margins
-// around them are checked against an independent multiple-precision
-// library. Special values: NaN gives NaN; +infinity gives +infinity and
-// -infinity gives 0; results beyond the largest double are +infinity, and
-// results below half the smallest subnormal are 0.
+// Why the results are correct: the fast path's rounding test holds only
+// when every value within its proven error bound rounds the same way; the
+// accurate path holds unless the exact value lies within 2^-192 of a last
+// place of the middle between two doubles. e^x is irrational for every
+// x != 0, and so is 10^x for every x but whole numbers, whose powers are
+// all checked (10^23, exactly halfway, is the one tie). Irrational values
+// come that close to a middle about once in 2^190 arguments; the closest
+// cases our scan of 2^35 arguments around the engine's ranges finds lie
+// 2^-30 of a last place away.
+//
+// Ranges: the engine hands e^x arguments in [-0.32, 0] (its coefficients at
+// every rate from 8 kHz up, and the fallback) and 10^x arguments in
+// [-3, 0.3] (Threshold's Q, the Output trim). The tests check [-1, 1] and
+// [-4, 1] densely against an independent multiple-precision library, and
+// the whole range with random arguments. Every finite argument is handled
+// by the same code: NaN gives NaN; +infinity gives +infinity and -infinity
+// gives 0; results beyond the largest double are +infinity, results below
+// half the smallest subnormal 0, and subnormal results are rounded
+// correctly too. |x| below 2^-60 gives 1 at once.
 
 namespace Sundrax::Rounded {
 

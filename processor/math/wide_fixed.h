@@ -8,14 +8,19 @@
 // Error bookkeeping (one "unit" is 2^-288, the last fraction bit):
 // - mul and divSmall truncate: each result is at most one unit below the
 //   exact product or quotient of its operands;
-// - the constants are the true values truncated to 288 fraction bits;
-// - pow2Fraction: z = g ln 2 is within 2 units; z / 2^8 within 1 unit
-//   (plus the 2 / 2^8 carried); the Taylor sum of e^(z/2^8) adds at most 2
-//   units per term over fewer than 40 terms; each of the 8 squarings doubles
-//   the relative error and adds one unit. The result, below 2, is within
-//   2^8 x 90 + 8 units < 2^15 units = 2^-273 of 2^g.
-// roundScaled allows 2^-204 in the units of the kept last place, so it
-// decides only what the computed value decides for certain.
+// - the constants are the true values truncated to 288 fraction bits, so
+//   x log2(b) for a double |x| < 2^10 (a 53-bit integer times the constant,
+//   shifted right by at least 43 bits) is within 2^11 units;
+// - pow2Fraction: z = g ln 2 is within 2 units of the exact product (plus
+//   what g carries); z / 2^8 within 1 unit more; the Taylor sum of e^(z/2^8)
+//   adds at most 2 units per term over fewer than 40 terms; each of the 8
+//   squarings doubles the relative error and adds one unit. The result,
+//   below 2, is within 2^8 x 90 + 8 units of 2^g, and an error of 2^11
+//   units in g adds under 2^11 more: within 2^15 units = 2^-273 in all.
+// roundScaled scales that by at most 2^52 (to units of the kept last
+// place: below 2^-220) and decides only where the computed value lies more
+// than 2^-192 of a last place from the middle between two doubles, so its
+// decisions are those of the exact value.
 
 #include <cstdint>
 
@@ -211,9 +216,10 @@ constexpr Fixed pow2Fraction(const Fixed& g)
 
 // The double nearest to W x 2^e, for W in [1, 2) within 2^-272 of the exact
 // value: its bits, and whether the computed W settles the rounding (it does
-// unless the exact value lies within 2^-192 of a kept last place of the
-// middle between two doubles). Subnormal results keep the bits they have
-// room for; 2^1024 and beyond give infinity, below 2^-1075 gives 0.
+// unless it lies within 2^-192 of a last place of the middle between two
+// doubles; then the bits are those of rounding the computed value).
+// Subnormal results keep the bits they have room for; 2^1024 and beyond
+// give infinity, below 2^-1075 gives 0.
 struct RoundedBits
 {
     uint64_t bits = 0;
