@@ -1,7 +1,7 @@
 #include "controller/controller.h"
 
 #include "params/parameters.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 #include "vst3/ustring.h"
 
 #include <cstring>

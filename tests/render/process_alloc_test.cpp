@@ -3,7 +3,7 @@
 
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 #include "processor/processor.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "host/parameter_changes.h"
 #include "host/processor_driver.h"
 #include "params/preset_file.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_riff.h"
 #include "tools/render/files.h"
