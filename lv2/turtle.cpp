@@ -8,6 +8,7 @@
 #include "version.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace SundraxLv2 {
 
@@ -30,7 +31,8 @@ std::string uri(const char* text)
 std::string number(float value)
 {
     char text[Mini::kFloatTextSize];
-    Mini::shortestFloatText(value, text);
+    if (!Mini::shortestFloatText(value, text))
+        throw std::runtime_error("no exact decimal text for " + std::to_string(value));
     return text;
 }
 

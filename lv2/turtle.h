@@ -1,6 +1,7 @@
 #pragma once
 // The bundle's Turtle files, written from the parameter table, the presets
 // and the port layout, so no name, range, default or unit is written twice.
+// A number that has no exact decimal text throws std::runtime_error.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 #include "lv2/turtle.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -27,8 +28,16 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
-    const bool ok = writeFile(dir + "manifest.ttl", SundraxLv2::manifestTurtle(argv[2])) &&
-                    writeFile(dir + SundraxLv2::kPluginsFile, SundraxLv2::pluginsTurtle()) &&
-                    writeFile(dir + SundraxLv2::kPresetsFile, SundraxLv2::presetsTurtle());
-    return ok ? 0 : 1;
+    try
+    {
+        const bool ok = writeFile(dir + "manifest.ttl", SundraxLv2::manifestTurtle(argv[2])) &&
+                        writeFile(dir + SundraxLv2::kPluginsFile, SundraxLv2::pluginsTurtle()) &&
+                        writeFile(dir + SundraxLv2::kPresetsFile, SundraxLv2::presetsTurtle());
+        return ok ? 0 : 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "lv2-turtle: %s\n", e.what());
+        return 1;
+    }
 }

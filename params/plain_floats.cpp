@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace Mini {
 
@@ -17,6 +18,10 @@ constexpr double kPowersOfTen[kMaxPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e
                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // A float has at most 9 significant decimal digits that matter.
 constexpr int kFloatDigits = 9;
+// Normalized decimals are tried up to 15 places: every numerator up to
+// 10^15 is an exact integer in a double, and counting on from it by one
+// always moves.
+constexpr int kMaxNormalizedPlaces = 15;
 
 // A decimal k x 10^-places (places may be negative), its value as a double
 // and its count of significant digits.
@@ -64,7 +69,7 @@ bool shortestPlainDecimal(float f, Decimal& out)
         const double scaled = places >= 0 ? magnitude * kPowersOfTen[places] : magnitude / kPowersOfTen[-places];
         const double nearest = std::floor(scaled + 0.5);
         bool found = false;
-        for (double k = nearest - 1.0; k <= nearest + 1.0; k += 1.0)
+        for (const double k : {nearest - 1.0, nearest, nearest + 1.0})
         {
             if (k <= 0.0)
                 continue;
@@ -85,11 +90,11 @@ bool shortestPlainDecimal(float f, Decimal& out)
 // float, is `f`; of several, the one nearest to `exact`.
 bool shortestNormalizedDecimal(uint32_t id, float f, double exact, Decimal& out)
 {
-    for (int places = 1; places <= kMaxPower; ++places)
+    for (int places = 1; places <= kMaxNormalizedPlaces; ++places)
     {
         const double nearest = std::floor(exact * kPowersOfTen[places] + 0.5);
         bool found = false;
-        for (double k = nearest - 1.0; k <= nearest + 1.0; k += 1.0)
+        for (const double k : {nearest - 1.0, nearest, nearest + 1.0})
         {
             if (k < 0.0 || k > kPowersOfTen[places])
                 continue;
@@ -141,11 +146,15 @@ float plainFloat(uint32_t id, double normalized)
     return static_cast<float>(normalizedParamToPlain(id, normalized));
 }
 
-void shortestFloatText(float value, char (&text)[kFloatTextSize])
+bool shortestFloatText(float value, char (&text)[kFloatTextSize])
 {
+    constexpr double kSmallest = 1e-13;
+    constexpr double kLargest = 1e21;
+    const double magnitude = std::fabs(static_cast<double>(value));
     Decimal d;
-    if (value == 0.0f || !shortestPlainDecimal(value, d))
-        d = {0.0, 0, 0.0, 0};
+    text[0] = 0;
+    if (value != 0.0f && !(magnitude >= kSmallest && magnitude <= kLargest && shortestPlainDecimal(value, d)))
+        return false;
     // The digits of k, then the point placed `places` from the right.
     char digits[32];
     int count = 0;
@@ -165,6 +174,7 @@ void shortestFloatText(float value, char (&text)[kFloatTextSize])
     for (int i = intDigits; i < count; ++i)
         *out++ = i < 0 ? '0' : digits[count - 1 - i];
     *out = 0;
+    return true;
 }
 
 } // namespace Mini

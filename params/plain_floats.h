@@ -40,9 +40,10 @@ float plainFloat(uint32_t id, double normalized);
 
 // The shortest decimal text that reads back as exactly `value` when read as
 // a double and then narrowed to a float, in plain notation with at least one
-// digit after the point ("-34.08", "65.0", "0.0"). For finite values of
-// magnitude up to 1e9; at most 32 bytes with the terminator.
+// digit after the point ("-34.08", "65.0", "0.0"). Written for 0 and for
+// magnitudes from 1e-13 to 1e21; false, with an empty text, for any other
+// value.
 constexpr int kFloatTextSize = 48;
-void shortestFloatText(float value, char (&text)[kFloatTextSize]);
+bool shortestFloatText(float value, char (&text)[kFloatTextSize]);
 
 } // namespace Mini

@@ -5,10 +5,12 @@
 // Input: an id (mostly 0-9) and a float of any bit pattern.
 //
 // Properties: ids 0..7 give a value in [0, 1]; a finite float inside the
-// row's range gives a value whose plain float is that float again; one
+// row's range gives a value whose plain float is that float again, wherever
+// the plain reading of it does (a float near 0 in a range that does not start
+// there has no normalized double that maps back to it); one
 // outside it gives the range's end, and one that is not finite 0; ids above
-// 7 pass the value through. The text of a finite float up to 1e9 in
-// magnitude reads back as that float.
+// 7 pass the value through. The text of 0 and of magnitudes from 1e-13 to
+// 1e21 is written, and reads back as that float; any other is refused.
 
 #include "params/parameters.h"
 #include "params/plain_floats.h"
@@ -42,17 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(n == 0.0, "id %u: %g read as %g", id, p, n);
     else if (p <= row.min || p >= row.max)
         FUZZ_CHECK(n == (p <= row.min ? 0.0 : 1.0), "id %u: %g outside the range read as %g", id, p, n);
-    else
+    else if (Mini::plainFloat(id, Mini::plainParamToNormalized(id, p)) == plain)
         FUZZ_CHECK(Mini::plainFloat(id, n) == plain, "id %u: %.9g read as %.17g, which stands for %.9g", id, p, n,
                    static_cast<double>(Mini::plainFloat(id, n)));
 
-    if (std::isfinite(p) && std::fabs(p) <= 1e9)
-    {
-        char text[Mini::kFloatTextSize];
-        Mini::shortestFloatText(plain, text);
-        FUZZ_CHECK(std::memchr(text, 0, sizeof text) != nullptr, "the text of %.9g is not terminated", p);
-        FUZZ_CHECK(static_cast<float>(std::strtod(text, nullptr)) == plain || (plain == 0.0f),
-                   "%.9g written as %s", p, text);
-    }
+    char text[Mini::kFloatTextSize];
+    const bool written = Mini::shortestFloatText(plain, text);
+    const double magnitude = std::fabs(p);
+    FUZZ_CHECK(written == (plain == 0.0f || (magnitude >= 1e-13 && magnitude <= 1e21)), "%.9g %s", p,
+               written ? "written" : "refused");
+    FUZZ_CHECK(std::memchr(text, 0, sizeof text) != nullptr, "the text of %.9g is not terminated", p);
+    if (written)
+        FUZZ_CHECK(static_cast<float>(std::strtod(text, nullptr)) == plain, "%.9g written as %s", p, text);
     return 0;
 }

@@ -70,6 +70,9 @@ TEST(PlainFloats, OutOfRangeAndNotFiniteActAsTheTableClampsThem)
     EXPECT_EQ(normalizedFromPlainFloat(kFundamental, -1e-30f), 0.0);
     EXPECT_EQ(normalizedFromPlainFloat(kFundamental, 1e-30f), plainParamToNormalized(kFundamental, 1e-30f));
     EXPECT_EQ(normalizedFromPlainFloat(9, 0.25f), 0.25);
+    // No normalized double maps back to a value this close to 0 on a range
+    // that does not start there: the plain reading, found in bounded time.
+    EXPECT_EQ(normalizedFromPlainFloat(kOutput, 3.9e-35f), plainParamToNormalized(kOutput, 3.9e-35f));
 }
 
 TEST(PlainFloats, ShortestTextReadsBackAsTheSameFloat)
@@ -83,10 +86,14 @@ TEST(PlainFloats, ShortestTextReadsBackAsTheSameFloat)
     for (const auto& c : cases)
     {
         char text[kFloatTextSize];
-        shortestFloatText(c.value, text);
+        EXPECT_TRUE(shortestFloatText(c.value, text));
         EXPECT_STREQ(text, c.text);
         EXPECT_EQ(static_cast<float>(std::strtod(text, nullptr)), c.value);
     }
+    char text[kFloatTextSize];
+    EXPECT_FALSE(shortestFloatText(2.5e-38f, text)) << text;
+    EXPECT_FALSE(shortestFloatText(std::numeric_limits<float>::infinity(), text)) << text;
+    EXPECT_STREQ(text, "");
 }
 
 } // namespace
