@@ -135,11 +135,9 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     // A set-up this processor cannot run is refused before anything changes.
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
         return kResultFalse;
+    FloatModeScope plainMode;
     adoptLoadedState();
-    {
-        FloatModeScope plainMode;
-        engine.setup(setup.sampleRate, paramTarget);
-    }
+    engine.setup(setup.sampleRate, paramTarget);
     return AudioEffect::setupProcessing(setup);
 }
 
@@ -168,6 +166,7 @@ uint32 PLUGIN_API Processor::getTailSamples()
 {
     // One second. A rate that is not finite or negative gives 0, a huge one
     // the largest count, so the conversion below is always defined.
+    FloatModeScope plainMode;
     const double rate = processSetup.sampleRate;
     if (!std::isfinite(rate) || rate < 0.0)
         return 0;
@@ -181,6 +180,7 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
 {
     if (state == nullptr)
         return kResultFalse;
+    FloatModeScope plainMode;
     double values[Mini::kParamCount];
     if (!Mini::readState(state, values))
         return kResultFalse;
@@ -261,8 +261,6 @@ int32 Processor::nextDueOffset(const QueueTable& table, int32 none)
 template <class Sample>
 void Processor::processSamples(ProcessData& data, QueueTable& table)
 {
-    FloatModeScope plainMode;
-
     // Where the input comes from and where the output goes, fixed for the block.
     Sample* in0 = nullptr;
     Sample* in1 = nullptr;
@@ -339,6 +337,9 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     // a block of any other is refused whole, with no buffer touched.
     if (data.symbolicSampleSize != kSample32 && data.symbolicSampleSize != kSample64)
         return kInvalidArgument;
+    // The whole call, points included, runs in the processor's own mode: a
+    // host's NaN is compared there with every exception masked.
+    FloatModeScope plainMode;
     adoptLoadedState();
 
     QueueTable table;
