@@ -3,12 +3,17 @@
 // counts below one or above one, buses of any channel count with absent
 // arrays or channels, outputs that share the inputs' buffers, and queues
 // with any ids, offsets and values (NaN and infinities included), point
-// counts that lie, and more queues than a block takes.
+// counts that lie (up to 2^31 - 1, with points that run out or never do),
+// and more queues than a block takes.
 //
 // The input is read as a set-up (sample size, rate, arrangement), then up
 // to four blocks, each with its shape, its signal and its parameter changes.
+// The set-up and the blocks are called as a host that runs with the
+// invalid-operation exception unmasked calls them.
 //
 // Properties:
+// - no call raises the invalid-operation exception (SIGFPE ends the run),
+//   and no block stalls on a queue's claimed count (a timeout ends it);
 // - a block of an undefined sample size is refused with kInvalidArgument and
 //   touches nothing; any other block answers kResultOk;
 // - nothing is written outside the block: every channel has guard samples
@@ -42,7 +47,8 @@ constexpr int kGuardSamples = 4;
 constexpr int kMaxSamples = 1100;
 
 // A queue that says what the input tells it to, including a point count
-// that differs from the points it holds.
+// that differs from the points it holds (up to 2^31 - 1), and points past
+// the last that read back as the last (an endless supply).
 class FuzzQueue : public FObject, public IParamValueQueue
 {
 public:
@@ -50,10 +56,12 @@ public:
     int32 PLUGIN_API getPointCount() override { return declared; }
     tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
     {
-        if (index < 0 || index >= static_cast<int32>(offsets.size()))
+        const int32 held = static_cast<int32>(offsets.size());
+        if (index < 0 || held == 0 || (index >= held && !endless))
             return kInvalidArgument;
-        sampleOffset = offsets[static_cast<size_t>(index)];
-        value = values[static_cast<size_t>(index)];
+        const size_t at = static_cast<size_t>(index < held ? index : held - 1);
+        sampleOffset = offsets[at];
+        value = values[at];
         return kResultOk;
     }
     tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
@@ -70,6 +78,7 @@ public:
 
     ParamID id = 0;
     int32 declared = 0;
+    bool endless = false;
     std::vector<int32> offsets;
     std::vector<double> values;
 };
@@ -136,7 +145,13 @@ IPtr<FuzzChanges> changesFrom(Input& in, int32 numSamples)
             queue->values.push_back(pointValue(in));
         }
         const uint8_t lie = in.byte();
-        queue->declared = lie < 200 ? points : static_cast<int32>(lie) - 220; // -20..35
+        if (lie < 250)
+            queue->declared = lie < 200 ? points : static_cast<int32>(lie) - 220; // -20..29
+        else
+        {
+            queue->declared = std::numeric_limits<int32>::max();
+            queue->endless = lie & 1;
+        }
         changes->queues.push_back(queue);
     }
     const uint8_t lie = in.byte();
@@ -307,7 +322,7 @@ void runBlock(IAudioProcessor* audio, int32 sampleSize, int32 n, Input& in, Fuzz
 
     const auto inBefore = snapshot(inputs);
     const auto outBefore = snapshot(outputs);
-    const tresult result = audio->process(data);
+    const tresult result = asTrappingHost([&] { return audio->process(data); });
 
     const bool defined = sampleSize == kSample32 || sampleSize == kSample64;
     FUZZ_CHECK(result == (defined ? kResultOk : kInvalidArgument), "process answered %d for sample size %d",
@@ -406,7 +421,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SpeakerArrangement outs = arrangement & 2 ? SpeakerArr::kMono : SpeakerArr::kStereo;
     audio->setBusArrangements(&ins, 1, &outs, 1);
     ProcessSetup setup{kRealtime, sampleSizeFrom(in), 1024, rateFrom(in)};
-    audio->setupProcessing(setup);
+    asTrappingHost([&] { return audio->setupProcessing(setup); });
     component->setActive(true);
     audio->setProcessing(true);
 
