@@ -17,6 +17,7 @@
 
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,9 @@ void timeBlock(benchmark::State& state, int queues, int32 claimed, int32 held)
     component->terminate();
 }
 
-// Shows each case's time per block as a ratio to the plain block of the run.
+// Shows each case's time per block as a ratio to the plain block of the
+// run, on each row once the plain block has been reported and for every case
+// at the end (from the medians when there are repetitions).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -134,7 +137,10 @@ public:
             if (r.error_occurred || perBlock == r.counters.end())
                 continue;
             const std::string kind = r.run_type == Run::RT_Aggregate ? r.aggregate_name : "run";
-            if (r.run_name.function_name == "plain")
+            const std::string name = r.run_name.function_name;
+            if (kind == "median" || (kind == "run" && r.repetitions <= 1))
+                figures[name] = perBlock->second.value;
+            if (name == "plain")
                 plain[kind] = perBlock->second.value;
             const auto reference = plain.find(kind);
             if (reference != plain.end())
@@ -143,8 +149,19 @@ public:
         benchmark::ConsoleReporter::ReportRuns(shown);
     }
 
+    void Finalize() override
+    {
+        const auto reference = figures.find("plain");
+        if (reference == figures.end())
+            return;
+        for (const auto& [name, seconds] : figures)
+            GetOutputStream() << name << ": " << seconds * 1e9 << " ns per block, " << seconds / reference->second
+                              << " x plain\n";
+    }
+
 private:
-    std::map<std::string, double> plain;
+    std::map<std::string, double> plain;   // by run kind
+    std::map<std::string, double> figures; // seconds per block by case
 };
 
 } // namespace
