@@ -10,8 +10,9 @@
 //
 // "per_block" is the CPU time of one process call.
 
+#include "host/hostile_changes.h"
+#include "params/parameters.h"
 #include "processor/processor.h"
-#include "vst3/ivstparameterchanges.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,66 +26,12 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using SundraxHost::HostileChanges;
+using SundraxHost::HostileQueue;
 
 constexpr int32 kBlock = 64;
 
-// A queue for Fundamental whose point count and points are as the case says.
-class Queue : public FObject, public IParamValueQueue
-{
-public:
-    Queue(int32 claimed, int32 held) : claimed(claimed), held(held) {}
-    ParamID PLUGIN_API getParameterId() override { return 1; }
-    int32 PLUGIN_API getPointCount() override { return claimed; }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
-    {
-        if (index < 0 || index >= held)
-            return kResultFalse;
-        sampleOffset = 0;
-        value = 0.3;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (answer<IParamValueQueue>(iid, static_cast<IParamValueQueue*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-private:
-    int32 claimed, held;
-};
-
-class Changes : public FObject, public IParameterChanges
-{
-public:
-    Changes(int count, int32 claimed, int32 held)
-    {
-        for (int i = 0; i < count; ++i)
-            queues.push_back(IPtr<Queue>::adopt(new Queue(claimed, held)));
-    }
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
-    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t>(index)].get() : nullptr;
-    }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override { return nullptr; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (answer<IParameterChanges>(iid, static_cast<IParameterChanges*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-private:
-    std::vector<IPtr<Queue>> queues;
-};
-
-void timeBlock(benchmark::State& state, int queues, int32 claimed, int32 held)
+void timeBlock(benchmark::State& state, int queues, int32 claimed, bool endless)
 {
     FUnknown* unknown = Sundrax::Processor::create(nullptr);
     IPtr<IComponent> component = queryTo<IComponent>(unknown);
@@ -103,7 +50,17 @@ void timeBlock(benchmark::State& state, int queues, int32 claimed, int32 held)
     inBus.numChannels = outBus.numChannels = 2;
     inBus.channelBuffers32 = inPtr;
     outBus.channelBuffers32 = outPtr;
-    auto changes = IPtr<Changes>::adopt(new Changes(queues, claimed, held));
+    // Queues for Fundamental with one point of 0.3 at offset 0, which an
+    // endless queue gives again for every further index.
+    auto changes = IPtr<HostileChanges>::adopt(new HostileChanges);
+    for (int i = 0; i < queues; ++i)
+    {
+        auto queue = IPtr<HostileQueue>::adopt(new HostileQueue(Mini::kFundamental));
+        queue->add(0, 0.3);
+        queue->claim(claimed);
+        queue->setEndless(endless);
+        changes->append(queue);
+    }
     ProcessData data;
     data.symbolicSampleSize = kSample32;
     data.numSamples = kBlock;
@@ -172,9 +129,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     constexpr int32 kClaimed = std::numeric_limits<int32>::max();
-    benchmark::RegisterBenchmark("plain", timeBlock, 1, 1, 1);
-    benchmark::RegisterBenchmark("lying_count", timeBlock, 1, kClaimed, 1);
-    benchmark::RegisterBenchmark("endless", timeBlock, 128, kClaimed, kClaimed);
+    benchmark::RegisterBenchmark("plain", timeBlock, 1, 1, false);
+    benchmark::RegisterBenchmark("lying_count", timeBlock, 1, kClaimed, false);
+    benchmark::RegisterBenchmark("endless", timeBlock, 128, kClaimed, true);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -227,15 +227,37 @@ void processBlocks(IAudioProcessor* audio, IComponent* component, Caller& call, 
             }
 }
 
-Log driveProcessor(bool unmasked)
+// Hands `load` processor records of the defaults with each hostile value
+// in the first or the last place, each in a stream of its own.
+template <class Load>
+void forHostileRecords(const char* call, Load load)
+{
+    for (const Hostile& h : kValues)
+        for (size_t place : {0u, 7u})
+        {
+            std::vector<double> values = kDefaults;
+            values[place] = h.value;
+            auto stream = streamOf(processorRecord(values));
+            load(std::string(call) + ", value " + std::to_string(place) + " " + h.name, stream.get());
+        }
+}
+
+// The calls of one run, on a newly loaded plug-in, in the mode asked for.
+template <class Calls>
+Log drive(bool unmasked, Calls calls)
 {
     Log log;
     Caller call{unmasked};
     auto effect = loadEffect();
     EXPECT_TRUE(effect);
-    if (!effect)
-        return log;
-    IComponent* component = effect->component();
+    if (effect)
+        calls(*effect, call, log);
+    return log;
+}
+
+void processorCalls(LoadedEffect& effect, Caller& call, Log& log)
+{
+    IComponent* component = effect.component();
     IPtr<IAudioProcessor> audio = queryTo<IAudioProcessor>(component);
 
     // Set-up at any rate, each followed by the tail it gives and a block.
@@ -256,34 +278,20 @@ Log driveProcessor(bool unmasked)
     ProcessSetup setup{kRealtime, kSample64, 512, 48000.0};
     EXPECT_EQ(audio->setupProcessing(setup), kResultOk);
 
-    // State records with a hostile value in the first or the last place.
-    for (const Hostile& h : kValues)
-        for (size_t place : {0u, 7u})
-        {
-            const std::string what = std::string("setState, value ") + std::to_string(place) + " " + h.name;
-            std::vector<double> values = kDefaults;
-            values[place] = h.value;
-            auto stream = streamOf(processorRecord(values));
-            log.add(what, call(what, [&] { return component->setState(stream.get()); }));
-            auto saved = streamOf();
-            EXPECT_EQ(component->getState(saved.get()), kResultOk);
-            log.add(what + ", state", saved->bytes());
-        }
+    forHostileRecords("setState", [&](const std::string& what, IBStream* stream) {
+        log.add(what, call(what, [&] { return component->setState(stream); }));
+        auto saved = streamOf();
+        EXPECT_EQ(component->getState(saved.get()), kResultOk);
+        log.add(what + ", state", saved->bytes());
+    });
 
     processBlocks<float>(audio.get(), component, call, log);
     processBlocks<double>(audio.get(), component, call, log);
-    return log;
 }
 
-Log driveController(bool unmasked)
+void controllerCalls(LoadedEffect& effect, Caller& call, Log& log)
 {
-    Log log;
-    Caller call{unmasked};
-    auto effect = loadEffect();
-    EXPECT_TRUE(effect);
-    if (!effect)
-        return log;
-    IEditController* c = effect->controller();
+    IEditController* c = effect.controller();
     for (ParamID id : {0u, 1u, 5u, 6u, 7u, 8u, 0xFFFFFFFFu})
     {
         const std::string param = "id " + std::to_string(id) + ", ";
@@ -313,18 +321,11 @@ Log driveController(bool unmasked)
             log.add("getParamValueByString value, " + of, value);
         }
     }
-    for (const Hostile& h : kValues)
-        for (size_t place : {0u, 7u})
-        {
-            const std::string what = std::string("setComponentState, value ") + std::to_string(place) + " " + h.name;
-            std::vector<double> values = kDefaults;
-            values[place] = h.value;
-            auto stream = streamOf(processorRecord(values));
-            log.add(what, call(what, [&] { return c->setComponentState(stream.get()); }));
-            for (ParamID id = 0; id < 8; ++id)
-                log.add(what + ", value " + std::to_string(id), c->getParamNormalized(id));
-        }
-    return log;
+    forHostileRecords("setComponentState", [&](const std::string& what, IBStream* stream) {
+        log.add(what, call(what, [&] { return c->setComponentState(stream); }));
+        for (ParamID id = 0; id < 8; ++id)
+            log.add(what + ", value " + std::to_string(id), c->getParamNormalized(id));
+    });
 }
 
 TEST(UnmaskedInvalid, ProcessorEntryPointsRaiseNothing)
@@ -332,9 +333,7 @@ TEST(UnmaskedInvalid, ProcessorEntryPointsRaiseNothing)
 #if !defined(_WIN32)
     TrapReport report;
 #endif
-    const Log plain = driveProcessor(false);
-    const Log unmasked = driveProcessor(true);
-    expectSameAnswers(plain, unmasked);
+    expectSameAnswers(drive(false, processorCalls), drive(true, processorCalls));
 }
 
 TEST(UnmaskedInvalid, ControllerEntryPointsRaiseNothing)
@@ -342,9 +341,7 @@ TEST(UnmaskedInvalid, ControllerEntryPointsRaiseNothing)
 #if !defined(_WIN32)
     TrapReport report;
 #endif
-    const Log plain = driveController(false);
-    const Log unmasked = driveController(true);
-    expectSameAnswers(plain, unmasked);
+    expectSameAnswers(drive(false, controllerCalls), drive(true, controllerCalls));
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 // safe answer and changes nothing it should not.
 #include "tests/plugin/plugin_fixture.h"
 
+#include "host/hostile_changes.h"
 #include "host/parameter_changes.h"
+#include "params/parameters.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace PluginTests {
 namespace {
 
+using SundraxHost::HostileChanges;
+using SundraxHost::HostileQueue;
 using SundraxHost::ParameterChanges;
 
 constexpr double kRate = 48000.0;
@@ -200,84 +203,24 @@ TEST(Misuse, SecondInitializeIsRefusedUntilTerminate)
     EXPECT_EQ(component->terminate(), kResultOk);
 }
 
-// A host queue for Fundamental that claims 2^31 - 1 points. It holds one
-// point or none (every further read fails), or has an endless supply of
-// points at offset 0. Each holds the value 0.3. It counts its reads; past
-// a hard limit it ends a runaway reader with a point beyond every block.
-class ClaimingQueue : public FObject, public IParamValueQueue
-{
-public:
-    enum Holds { none, one, endless };
-    explicit ClaimingQueue(Holds holds) : holds(holds) {}
-
-    ParamID PLUGIN_API getParameterId() override { return 1; }
-    int32 PLUGIN_API getPointCount() override { return std::numeric_limits<int32>::max(); }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
-    {
-        if (++reads > kRunaway)
-        {
-            sampleOffset = std::numeric_limits<int32>::max();
-            value = 0.3;
-            return kResultOk;
-        }
-        if (holds == none || (holds == one && index > 0))
-            return kResultFalse;
-        sampleOffset = 0;
-        value = 0.3;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (answer<IParamValueQueue>(iid, static_cast<IParamValueQueue*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-    static constexpr int64_t kRunaway = 1000000;
-    int64_t reads = 0;
-
-private:
-    const Holds holds;
-};
-
-class OneQueue : public FObject, public IParameterChanges
-{
-public:
-    explicit OneQueue(IParamValueQueue* queue) : queue(queue) {}
-    int32 PLUGIN_API getParameterCount() override { return 1; }
-    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override { return index == 0 ? queue : nullptr; }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override { return nullptr; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (answer<IParameterChanges>(iid, static_cast<IParameterChanges*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-private:
-    IParamValueQueue* queue;
-};
-
 // A queue is read no further than its first failed read, and no queue is
 // read more often in one block than a bound proportional to the block's
-// length; the points read are applied.
+// length; the points read are applied. The queue, for Fundamental, claims
+// 2^31 - 1 points and holds none, one, or an endless supply at offset 0,
+// each 0.3; past a million reads it ends a reader that does not stop.
 TEST(Misuse, QueuesThatClaimMorePointsThanTheyHold)
 {
+    enum Holds { none, one, endless };
     struct Case
     {
         const char* what;
-        ClaimingQueue::Holds holds;
+        Holds holds;
         double fundamental; // the target after the block
     };
     const Case cases[] = {
-        {"holds no point", ClaimingQueue::none, 0.65},
-        {"holds one point", ClaimingQueue::one, 0.3},
-        {"endless points", ClaimingQueue::endless, 0.3},
+        {"holds no point", none, 0.65},
+        {"holds one point", one, 0.3},
+        {"endless points", endless, 0.3},
     };
     for (const Case& k : cases)
         for (int32 n : {0, 64})
@@ -285,19 +228,25 @@ TEST(Misuse, QueuesThatClaimMorePointsThanTheyHold)
             SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(n) + " samples");
             Started p;
             ASSERT_TRUE(p.ok);
-            auto queue = IPtr<ClaimingQueue>::adopt(new ClaimingQueue(k.holds));
-            auto changes = IPtr<OneQueue>::adopt(new OneQueue(queue.get()));
+            auto queue = IPtr<HostileQueue>::adopt(new HostileQueue(Mini::kFundamental));
+            if (k.holds != none)
+                queue->add(0, 0.3);
+            queue->claim(std::numeric_limits<int32>::max());
+            queue->setEndless(k.holds == endless);
+            queue->setReadLimit(1000000);
+            auto changes = IPtr<HostileChanges>::adopt(new HostileChanges);
+            changes->append(queue);
             FloatBlock block(n, 64);
             block.data.inputParameterChanges = changes.get();
             EXPECT_EQ(p.audio->process(block.data), kResultOk);
-            if (k.holds == ClaimingQueue::endless)
-                EXPECT_LE(queue->reads, 16 * (n + 16)) << "reads not bounded by the block's length";
+            if (k.holds == endless)
+                EXPECT_LE(queue->reads(), 16 * (n + 16)) << "reads not bounded by the block's length";
             else
-                EXPECT_LE(queue->reads, k.holds == ClaimingQueue::one ? 2 : 1) << "read on after a failed read";
+                EXPECT_LE(queue->reads(), k.holds == one ? 2 : 1) << "read on after a failed read";
             const auto state = saveProcessor(p.effect->component());
             ASSERT_EQ(state.size(), 72u);
             double fundamental = 0.0;
-            std::memcpy(&fundamental, state.data() + 16, sizeof fundamental);
+            std::memcpy(&fundamental, state.data() + 8 + 8 * Mini::kFundamental, sizeof fundamental);
             EXPECT_EQ(fundamental, k.fundamental);
         }
 }
