@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth imagemagick xdotool
   libcairo2-dev
+  lv2-dev liblilv-dev lilv-utils sordi
   clang libclang-rt-14-dev locales
   libmpfr-dev
 )

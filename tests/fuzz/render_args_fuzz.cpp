@@ -86,7 +86,7 @@ bool sameOptions(const Render::Options& a, const Render::Options& b)
            a.loadPresetPath == b.loadPresetPath && a.saveStatePath == b.saveStatePath &&
            a.savePresetPath == b.savePresetPath && a.listParams == b.listParams && a.blockSize == b.blockSize &&
            a.sampleSize == b.sampleSize && a.format == b.format && a.demoRate == b.demoRate &&
-           a.demoRateGiven == b.demoRateGiven && a.help == b.help;
+           a.demoRateGiven == b.demoRateGiven && a.help == b.help && a.pluginFormat == b.pluginFormat;
 }
 
 void checkAccepted(const Render::Options& o)
@@ -100,6 +100,10 @@ void checkAccepted(const Render::Options& o)
     FUZZ_CHECK(!(o.demoRateGiven && !o.inputPath.empty()), "a rate was accepted with an input file");
     FUZZ_CHECK(o.preset >= -1 && o.preset < Mini::kPresetCount, "preset %d accepted", o.preset);
     FUZZ_CHECK(o.loadStatePath.empty() || o.loadPresetPath.empty(), "two files to start from");
+    FUZZ_CHECK(o.pluginFormat == Render::PluginFormat::vst3 ||
+                   (o.sampleSize == 32 && !o.listParams && o.loadStatePath.empty() && o.loadPresetPath.empty() &&
+                    o.saveStatePath.empty() && o.savePresetPath.empty()),
+               "an option of the VST 3 plug-in only was accepted for LV2");
     FUZZ_CHECK(!o.outputPath.empty() || o.inputPath.empty(), "an input without an output");
     FUZZ_CHECK(!o.outputPath.empty() || o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty(),
                "nothing to do");

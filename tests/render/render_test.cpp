@@ -683,3 +683,35 @@ TEST_F(RenderTool, DemoIsTheSameOnEveryRun)
 }
 
 } // namespace
+
+TEST_F(RenderTool, Lv2PluginRendersTheSameFileAsTheVst3Plugin)
+{
+    for (int channels : {1, 2})
+    {
+        const std::string in = path("in" + std::to_string(channels) + ".wav");
+        writeWav(in, pluckedInput(channels, 1.0, 0.8));
+        for (const char* preset : {"sundrax", "deep"})
+        {
+            const std::vector<std::string> settings = {"--preset", preset, "--set", "Threshold=-40", "--block", "77"};
+            std::vector<std::string> vst3 = settings, lv2 = settings;
+            vst3.insert(vst3.end(), {in, out("vst3.wav")});
+            lv2.insert(lv2.end(), {"--format-plugin", "lv2", in, out("lv2.wav")});
+            ASSERT_EQ(run(vst3), 0) << lastError;
+            ASSERT_EQ(run(lv2), 0) << lastError;
+            EXPECT_TRUE(sameBytes(out("lv2.wav"), out("vst3.wav"))) << channels << " channels, " << preset;
+        }
+    }
+    // What only the VST 3 plug-in has is refused, naming the option.
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--format-plugin", "lv2", "--sample-size", "64", out("o.wav")},
+          std::vector<std::string>{"--format-plugin", "lv2", "--save-state", out("s.state"), out("o.wav")},
+          std::vector<std::string>{"--format-plugin", "au", out("o.wav")}})
+    {
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(std::count(lastError.begin(), lastError.end(), '\n'), 1) << lastError;
+        EXPECT_NE(lastError.find("plug"), std::string::npos) << lastError;
+        EXPECT_TRUE(entriesOf(dir / "out").empty());
+    }
+}

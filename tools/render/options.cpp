@@ -143,7 +143,8 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         static const char* const valueOptions[] = {"--preset",      "--set",         "--set-normalized",
                                                    "--block",       "--sample-size", "--format",
                                                    "--rate",        "--plugin",      "--load-state",
-                                                   "--save-state",  "--load-preset", "--save-preset"};
+                                                   "--save-state",  "--load-preset", "--save-preset",
+                                                   "--format-plugin"};
         bool known = false;
         for (const char* option : valueOptions)
             known = known || name == option;
@@ -239,6 +240,18 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
                 return false;
             }
         }
+        else if (name == "--format-plugin")
+        {
+            if (value == "vst3")
+                o.pluginFormat = PluginFormat::vst3;
+            else if (value == "lv2")
+                o.pluginFormat = PluginFormat::lv2;
+            else
+            {
+                error = "unknown plug-in format " + quoted(value) + " (vst3 or lv2)";
+                return false;
+            }
+        }
         else if (std::string* path = pathOption(o, name))
         {
             if (value.empty())
@@ -283,6 +296,22 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         o.outputPath = positional.back();
     if (positional.size() == 2)
         o.inputPath = positional.front();
+    if (o.pluginFormat == PluginFormat::lv2)
+    {
+        // The LV2 plug-in is rendered from the settings alone, at 32 bits.
+        const char* refused = o.sampleSize != 32            ? "--sample-size 64"
+                              : o.listParams                ? "--list-params"
+                              : !o.loadStatePath.empty()    ? "--load-state"
+                              : !o.saveStatePath.empty()    ? "--save-state"
+                              : !o.loadPresetPath.empty()   ? "--load-preset"
+                              : !o.savePresetPath.empty()   ? "--save-preset"
+                                                            : nullptr;
+        if (refused != nullptr)
+        {
+            error = std::string(refused) + " works with the VST 3 plug-in only, not with --format-plugin lv2";
+            return false;
+        }
+    }
     if (o.demoRateGiven && !o.inputPath.empty())
     {
         error = "--rate applies to the built-in demo only; an input file keeps its own rate";
@@ -327,8 +356,12 @@ const char* usageText()
            "  --format FORMAT         output samples: f32 (default), f64, pcm24, pcm16;\n"
            "                          PCM clips at full scale\n"
            "  --rate HZ               sample rate of the demo (default 48000)\n"
-           "  --plugin PATH           the Sundrax.vst3 bundle to load (default: the one\n"
-           "                          built beside this tool)\n"
+           "  --plugin PATH           the Sundrax.vst3 (or Sundrax.lv2) bundle to load\n"
+           "                          (default: the one built beside this tool)\n"
+           "  --format-plugin vst3|lv2\n"
+           "                          the plug-in format to render through (default\n"
+           "                          vst3); lv2 loads the LV2 bundle through lilv, at\n"
+           "                          32 bits, from the preset and --set values only\n"
            "  --list-params           print the parameters as a host sees them, with the\n"
            "                          values the render uses\n"
            "  --load-state FILE       start from a saved processor state; the preset and\n"

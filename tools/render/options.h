@@ -10,6 +10,7 @@
 namespace Render {
 
 enum class OutputFormat { Float32, Float64, Pcm24, Pcm16 };
+enum class PluginFormat { vst3, lv2 };
 
 struct Options
 {
@@ -21,6 +22,7 @@ struct Options
     // The same settings kept apart, to apply over a state loaded from a file.
     int preset = -1;
     std::vector<std::pair<uint32_t, double>> settings;
+    PluginFormat pluginFormat = PluginFormat::vst3;
     std::string pluginPath;    // empty: the bundle built beside the tool
     std::string loadStatePath;  // processor state record to start from
     std::string loadPresetPath; // or a preset file (.vstpreset) to start from

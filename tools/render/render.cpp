@@ -4,10 +4,11 @@
 #include "host/parameter_changes.h"
 #include "host/processor_driver.h"
 #include "params/preset_file.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_riff.h"
 #include "tools/render/files.h"
+#include "tools/render/lv2_source.h"
 #include "tools/render/plugin_source.h"
 #include "tools/render/text.h"
 
@@ -164,10 +165,10 @@ bool loadSettings(const Options& options, SundraxHost::LoadedEffect& effect, Sun
     return true;
 }
 
-// One layout of the audio path: samples as the processor takes them
+// One layout of the audio path: samples as the plug-in takes them
 // (`Sample`) and as they go to the file (`Stored`).
 template <class Sample, class Stored, class ReadFrames>
-bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* processor, int channels, int blockSize,
+bool streamThrough(ReadFrames&& read, OutputFile& output, BlockSource& source, int channels, int blockSize,
                    int64_t total, std::string& error)
 {
     const auto width = static_cast<size_t>(channels);
@@ -184,29 +185,6 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
         outChannels[c] = planarOut.data() + c * static_cast<size_t>(blockSize);
     }
 
-    AudioBusBuffers inBus;
-    AudioBusBuffers outBus;
-    inBus.numChannels = outBus.numChannels = channels;
-    if constexpr (sizeof(Sample) == sizeof(Sample32))
-    {
-        inBus.channelBuffers32 = inChannels;
-        outBus.channelBuffers32 = outChannels;
-    }
-    else
-    {
-        inBus.channelBuffers64 = inChannels;
-        outBus.channelBuffers64 = outChannels;
-    }
-    IPtr<SundraxHost::ParameterChanges> noChanges = IPtr<SundraxHost::ParameterChanges>::adopt(new SundraxHost::ParameterChanges);
-    ProcessData data;
-    data.processMode = kOffline;
-    data.symbolicSampleSize = sizeof(Sample) == sizeof(Sample32) ? kSample32 : kSample64;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = noChanges.get();
-
     Progress progress(total);
     for (int64_t done = 0; done < total;)
     {
@@ -220,8 +198,7 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
             for (size_t k = 0; k < length; ++k)
                 for (size_t c = 0; c < width; ++c)
                     inChannels[c][k] = from[k * width + c];
-            data.numSamples = static_cast<int32>(length);
-            processor->process(data);
+            source.process(inChannels, outChannels, static_cast<int32>(length));
             Stored* to = interleavedOut.data() + static_cast<size_t>(start) * width;
             for (size_t k = 0; k < length; ++k)
                 for (size_t c = 0; c < width; ++c)
@@ -239,7 +216,7 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
 // processor takes.
 template <class Sample, class Stored>
 bool streamFrames(const Options& options, InputFile& input, const SundraxHost::Audio& demo, OutputFile& output,
-                  IAudioProcessor* processor, int channels, int64_t total, std::string& error)
+                  BlockSource& processor, int channels, int64_t total, std::string& error)
 {
     if (!options.inputPath.empty())
         return streamThrough<Sample, Stored>(
@@ -259,8 +236,7 @@ bool streamFrames(const Options& options, InputFile& input, const SundraxHost::A
 }
 
 // Renders the input (or the demo) into `pending`, closed and ready to commit.
-bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, PendingFile& pending,
-                 std::string& error)
+bool renderAudio(const Options& options, BlockSource& processor, PendingFile& pending, std::string& error)
 {
     InputFile input;
     SundraxHost::Audio demo;
@@ -288,22 +264,12 @@ bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, P
     if (!output.create(bytes, options.outputPath, channels, rate, options.format, error))
         return false;
 
-    SundraxHost::DriverSetup setup;
-    setup.channels = channels;
-    setup.sampleRate = rate;
-    setup.sampleSize = options.sampleSize == 64 ? kSample64 : kSample32;
-    setup.blockSize = options.blockSize;
-    if (!driver.start(setup, false))
-    {
-        error = "the processor refused the set-up (" + std::to_string(channels) + " channels, " +
-                std::to_string(rate) + " Hz, " + std::to_string(options.sampleSize) + "-bit)";
+    if (!processor.start(channels, rate, options.sampleSize, options.blockSize, error))
         return false;
-    }
 
     // Samples are converted once on the way in (to the processing size) and
     // once on the way out; a float file keeps floats all the way.
     const bool storedAsFloat = options.format == OutputFormat::Float32;
-    IAudioProcessor* processor = driver.processor();
     bool streamed = false;
     if (options.sampleSize == 64)
         streamed = storedAsFloat
@@ -313,7 +279,7 @@ bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, P
         streamed = storedAsFloat
                        ? streamFrames<Sample32, float>(options, input, demo, output, processor, channels, total, error)
                        : streamFrames<Sample32, double>(options, input, demo, output, processor, channels, total, error);
-    driver.stop();
+    processor.stop();
     return streamed && output.finish(error) && pending.close(error);
 }
 
@@ -332,6 +298,20 @@ bool prepareFile(PendingFile& pending, const std::string& path, const std::vecto
 
 bool render(const Options& options, std::string& error)
 {
+    if (options.pluginFormat == PluginFormat::lv2)
+    {
+        // Audio only: the options parser lets no state, preset or listing through.
+        Lv2Source source(options);
+        PendingFile audio;
+        std::vector<PendingFile*> outputs;
+        if (!options.outputPath.empty())
+        {
+            if (!renderAudio(options, source, audio, error))
+                return false;
+            outputs.push_back(&audio);
+        }
+        return commitFiles(outputs, error);
+    }
     auto effect = openPlugin(options.pluginPath, error);
     if (!effect)
         return false;
@@ -353,7 +333,8 @@ bool render(const Options& options, std::string& error)
     PendingFile preset;
     if (!options.outputPath.empty())
     {
-        if (!renderAudio(options, driver, audio, error))
+        Vst3Source source(driver);
+        if (!renderAudio(options, source, audio, error))
             return false;
         outputs.push_back(&audio);
     }
