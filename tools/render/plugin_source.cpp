@@ -5,6 +5,7 @@
 #include "vst3/ustring.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 
 namespace Render {
@@ -25,9 +26,19 @@ std::string narrow(const TChar* text)
 
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error)
 {
-    // The build tree puts the bundle at a fixed place relative to the tool.
-    const std::string bundle = path.empty() ? SundraxHost::toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
-    return SundraxHost::LoadedEffect::load(bundle, error);
+    if (!path.empty())
+        return SundraxHost::LoadedEffect::load(path, error);
+    // Installed (bin/ and lib/vst3/ side by side), or in the build tree,
+    // each at a fixed place relative to the tool.
+    const std::string folder = SundraxHost::toolFolder();
+    for (const std::string& bundle : {folder + SUNDRAX_INSTALLED_BUNDLE_FROM_TOOL, folder + SUNDRAX_BUNDLE_FROM_TOOL})
+    {
+        struct stat info{};
+        if (stat(bundle.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return SundraxHost::LoadedEffect::load(bundle, error);
+    }
+    error = "no Sundrax.vst3 in " + folder + SUNDRAX_INSTALLED_BUNDLE_FROM_TOOL + " or beside the tool; give --plugin";
+    return nullptr;
 }
 
 std::string processorClassId(const SundraxHost::LoadedEffect& effect)
