@@ -9,6 +9,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   libcairo2-dev
   clang libclang-rt-14-dev locales
+  dpkg-dev nsis lintian man-db zip
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
