@@ -9,6 +9,7 @@
 #   this build's files, in the common VST 3 folder and the all-users preset
 #   folder, the older version's extra files gone, one uninstall entry with
 #   this version's name, publisher, version and size, the user's preset kept;
+# - the installed plug-in loads from there, as a host loads it;
 # - its uninstaller, run silently as Add/Remove Programs runs it, removes
 #   every file and folder it installed and its entry, and keeps the user's
 #   preset.
@@ -88,6 +89,11 @@ check "the plug-in is this build's" cmp "$build/Sundrax.vst3/Contents/x86_64-win
 check "the preset folder holds this build's presets and the user's" diff "$work/presets-expected" "$work/presets-installed"
 check "the factory presets are this build's" diff -r -x "My Fuzz.vstpreset" "$build/presets/Sundrax DSP/Sundrax" "$presets"
 check "the uninstaller is in place" test -f "$uninstaller"
+# A host's view: the installed bundle loads from the common folder, and its
+# factory reports what its moduleinfo.json says.
+check "the installed plug-in loads from the common VST 3 folder" run_wine "$build/tools/moduleinfo/sundrax-moduleinfo.exe" \
+  'C:\Program Files\Common Files\VST3\Sundrax.vst3' "$work/moduleinfo.json"
+check "and its factory reports what it says of itself" cmp "$work/moduleinfo.json" "$vst3/Contents/Resources/moduleinfo.json"
 echo "uninstall entry:"
 timeout 60 wine reg query "$key" 2>/dev/null | tr -d '\r' | sed -n 's/^ \{4\}/  /p'
 check "entry: name" test "$(reg_value DisplayName)" = "Sundrax"
