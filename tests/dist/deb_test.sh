@@ -17,12 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "deb test: dpkg installs only as root; skipped"
   exit 77
 fi
-failures=0
-check() { # check DESCRIPTION COMMAND...
-  local what="$1"
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$root_dir/tests/dist/check.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -86,5 +81,5 @@ check "dpkg removes the package" dpkg_root -P sundrax
 check "removal leaves no file" bash -c "[ -z \"\$(cd '$root' && find usr -type f 2>/dev/null)\" ]"
 check "and no folder of ours" bash -c "[ ! -e '$root/usr/lib/vst3' ] && [ ! -e '$root/usr/share/vst3' ] && [ ! -e '$root/usr/share/doc/sundrax' ]"
 
-echo "deb test: $(stat -c %s "$deb") bytes, $failures failed"
-[ "$failures" -eq 0 ]
+echo "package: $(stat -c %s "$deb") bytes"
+checks_passed deb

@@ -24,12 +24,7 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX/drive_c" ]; then
   echo "installer test: no Wine prefix; run it as scripts/test.sh does (scripts/wine-env.sh, wine_start)" >&2
   exit 1
 fi
-failures=0
-check() { # check DESCRIPTION COMMAND...
-  local what="$1"
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$root_dir/tests/dist/check.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -122,5 +117,5 @@ check "exactly the user's preset is left of what was installed" \
 check "the user's preset is intact" test "$(cat "$presets/My Fuzz.vstpreset")" = "a user's own sound"
 
 rm -rf "$drive/ProgramData/VST3 Presets/Sundrax DSP"
-echo "installer test: $(stat -c %s "$installer") bytes, $failures failed"
-[ "$failures" -eq 0 ]
+echo "installer: $(stat -c %s "$installer") bytes"
+checks_passed installer

@@ -113,18 +113,9 @@ protected:
         const pid_t pid = start({"-", out("o.wav")}, {in[0], -1, err});
         close(in[0]);
         std::thread writer([&bytes, pause, fd = in[1]] {
-            const auto send = [fd](const char* from, size_t size) {
-                for (size_t done = 0; done < size;)
-                {
-                    const ssize_t n = write(fd, from + done, size - done);
-                    if (n <= 0)
-                        return;
-                    done += static_cast<size_t>(n);
-                }
-            };
-            send(bytes.data(), bytes.size() / 2);
+            writeAll(fd, bytes.substr(0, bytes.size() / 2));
             std::this_thread::sleep_for(pause);
-            send(bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2);
+            writeAll(fd, bytes.substr(bytes.size() / 2));
             close(fd);
         });
         const int code = finish(pid);

@@ -241,30 +241,35 @@ int RenderTool::finish(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int RenderTool::run(const std::vector<std::string>& args)
+int RenderTool::run(const std::vector<std::string>& args, int in)
 {
+    const std::string outPath = (dir / "stdout.txt").string();
     const std::string errPath = (dir / "stderr.txt").string();
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ChildIo io;
-    io.err = err;
+    io.in = in;
+    io.out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    io.err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int code = finish(start(args, io));
-    close(err);
+    close(io.out);
+    close(io.err);
+    lastOutput = readBytes(outPath);
     lastError = readBytes(errPath);
+    fs::remove(outPath);
     fs::remove(errPath);
     return code;
 }
 
-int RenderTool::runCapturing(const std::vector<std::string>& args)
+void writeAll(int fd, const std::string& bytes)
 {
-    const std::string outPath = (dir / "stdout.txt").string();
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ChildIo io;
-    io.out = out;
-    const int code = finish(start(args, io));
-    close(out);
-    lastOutput = readBytes(outPath);
-    fs::remove(outPath);
-    return code;
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 // The factory preset files the build wrote.

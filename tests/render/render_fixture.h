@@ -58,6 +58,9 @@ bool silent(const Audio& audio);
 // The factory preset files the build wrote.
 std::string factoryPreset(const char* name);
 
+// Writes all of `bytes` to `fd`, or as much as the reader takes.
+void writeAll(int fd, const std::string& bytes);
+
 // Descriptors a run's standard input, output and error come from or go to;
 // -1 for /dev/null.
 struct ChildIo
@@ -82,10 +85,9 @@ protected:
     // exit (a signal, or killed at the deadline).
     int finish(pid_t pid);
 
-    // Standard error goes to `lastError`.
-    int run(const std::vector<std::string>& args);
-    // Standard output goes to `lastOutput`.
-    int runCapturing(const std::vector<std::string>& args);
+    // Runs the tool to its end, standard input from `in` (-1: /dev/null);
+    // what it wrote goes to `lastOutput` and `lastError`.
+    int run(const std::vector<std::string>& args, int in = -1);
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::string out(const std::string& name) const { return (dir / "out" / name).string(); }

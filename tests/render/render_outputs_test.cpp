@@ -240,18 +240,10 @@ TEST_F(RenderOutputs, OutputsNamingOneFileAreRefusedBeforeRendering)
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--list-params");
-        const std::string errPath = path("stderr.txt");
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const std::string outPath = path("stdout.txt");
-        const int output = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int code = finish(start(args, {-1, output, err}));
-        close(err);
-        close(output);
-        const std::string error = readBytes(errPath);
-        EXPECT_EQ(code, 1);
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_EQ(readBytes(outPath), "") << "rendering had begun";
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(std::count(lastError.begin(), lastError.end(), '\n'), 1) << lastError;
+        EXPECT_NE(lastError.find(c.mentions), std::string::npos) << lastError;
+        EXPECT_EQ(lastOutput, "") << "rendering had begun";
         EXPECT_EQ(entriesOf(dir / "out"), before);
         EXPECT_EQ(readBytes(out("kept")), "kept");
         EXPECT_EQ(entriesOf(dir / "a"), std::set<std::string>{"take.wav"});
@@ -312,14 +304,7 @@ TEST_F(RenderOutputs, StandardInputAndOutputCarryTheSameWav)
     close(in[0]);
     close(outPipe[1]);
     std::thread writer([&input, fd = in[1]] {
-        size_t done = 0;
-        while (done < input.size())
-        {
-            const ssize_t n = write(fd, input.data() + done, input.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
+        writeAll(fd, input);
         close(fd);
     });
     fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
@@ -332,11 +317,9 @@ TEST_F(RenderOutputs, StandardInputAndOutputCarryTheSameWav)
 
     // File to file through redirection.
     const int fileIn = open(path("in.wav").c_str(), O_RDONLY | O_CLOEXEC);
-    const int fileOut = open(path("redirected.wav").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    EXPECT_EQ(finish(start({"--preset", "deep", "-", "-"}, {fileIn, fileOut, -1})), 0);
+    EXPECT_EQ(run({"--preset", "deep", "-", "-"}, fileIn), 0) << lastError;
     close(fileIn);
-    close(fileOut);
-    EXPECT_TRUE(sameBytes(path("redirected.wav"), path("ref.wav")));
+    EXPECT_TRUE(sameContent(lastOutput, expected));
 }
 
 } // namespace

@@ -412,14 +412,14 @@ TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
 
 TEST_F(RenderTool, ListsTheParametersAsAHostSeesThem)
 {
-    ASSERT_EQ(runCapturing({"--list-params"}), 0);
+    ASSERT_EQ(run({"--list-params"}), 0);
     for (const char* row : {"0   Threshold    dBFS   -34.1 dBFS   -34.1 dBFS   0      automatable\n",
                             "6   Output       dB     -6.0 dB      -6.0 dB      0      automatable\n",
                             "7   Bypass              Off          Off          1      automatable, bypass\n"})
         EXPECT_NE(lastOutput.find(row), std::string::npos) << row << "\nin:\n" << lastOutput;
 
     // With a preset file: the values it holds.
-    ASSERT_EQ(runCapturing({"--load-preset", factoryPreset("DEEP.vstpreset"), "--list-params"}), 0);
+    ASSERT_EQ(run({"--load-preset", factoryPreset("DEEP.vstpreset"), "--list-params"}), 0);
     for (const char* row : {"2   Divide 2     %      45.0 %       0.0 %        0      automatable\n",
                             "3   Divide 4     %      20.0 %       80.0 %       0      automatable\n",
                             "5   Divide 16    %      0.0 %        20.0 %       0      automatable\n"})
@@ -428,7 +428,7 @@ TEST_F(RenderTool, ListsTheParametersAsAHostSeesThem)
 
 TEST_F(RenderTool, TellsItsVersion)
 {
-    ASSERT_EQ(runCapturing({"--version"}), 0);
+    ASSERT_EQ(run({"--version"}), 0);
     EXPECT_EQ(lastOutput, std::string("sundrax-render ") + SUNDRAX_VERSION_STRING + "\n");
 }
 

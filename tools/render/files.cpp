@@ -123,23 +123,29 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size)
     return true;
 }
 
-// Copies what `from` delivers until its end to `to`. False with errno set
-// on failure.
-bool copyAll(int from, int to)
+// Hands what `fd` delivers, chunk by chunk until its end, to `take`. False
+// when a read fails (errno set) or `take` says stop.
+template <class Take>
+bool readChunks(int fd, Take&& take)
 {
     for (;;)
     {
         uint8_t buffer[65536];
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!writeAll(to, buffer, static_cast<size_t>(n)))
+        if (n <= 0)
+            return n == 0;
+        if (!take(buffer, static_cast<size_t>(n)))
             return false;
     }
+}
+
+// Copies what `from` delivers until its end to `to`. False with errno set
+// on failure.
+bool copyAll(int from, int to)
+{
+    return readChunks(from, [to](const uint8_t* bytes, size_t size) { return writeAll(to, bytes, size); });
 }
 
 } // namespace
@@ -170,29 +176,17 @@ bool readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>
     if (fd < 0)
         return false;
     std::vector<uint8_t> content;
-    bool ok = true;
-    for (;;)
-    {
-        uint8_t buffer[65536];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            error = "cannot read " + quoted(path) + ": " + std::strerror(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (content.size() + static_cast<size_t>(n) > limit)
-        {
-            error = "cannot read " + quoted(path) + ": it is larger than " + std::to_string(limit) + " bytes";
-            ok = false;
-            break;
-        }
-        content.insert(content.end(), buffer, buffer + n);
-    }
+    bool tooLarge = false;
+    const bool ok = readChunks(fd, [&](const uint8_t* chunk, size_t size) {
+        tooLarge = content.size() + size > limit;
+        if (!tooLarge)
+            content.insert(content.end(), chunk, chunk + size);
+        return !tooLarge;
+    });
+    if (tooLarge)
+        error = "cannot read " + quoted(path) + ": it is larger than " + std::to_string(limit) + " bytes";
+    else if (!ok)
+        error = "cannot read " + quoted(path) + ": " + std::strerror(errno);
     ::close(fd);
     if (ok)
         bytes.swap(content);
