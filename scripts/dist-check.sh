@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
-bash scripts/dist.sh | tee /tmp/sundrax-dist-check.$$
+bash scripts/dist.sh
 version="$(sed -n 's/^project(Sundrax VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
 echo "== lintian dist/sundrax_${version}_amd64.deb"
@@ -25,15 +25,17 @@ fi
 
 echo "== reproducibility: two clean clones of $(git rev-parse --short HEAD)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work" /tmp/sundrax-dist-check.$$' EXIT
+trap 'rm -rf "$work"' EXIT
 for name in first-clone second-clone-elsewhere; do
   git clone -q --no-hardlinks . "$work/$name"
   git -C "$work/$name" checkout -q "$(git rev-parse HEAD)"
-  (cd "$work/$name" && SUNDRAX_TESTS=OFF bash scripts/dist.sh >"$work/$name.sums" 2>"$work/$name.log") || {
-    echo "dist-check: the build in $name failed; its log:" >&2
+  (cd "$work/$name" && SUNDRAX_TESTS=OFF bash scripts/dist.sh >"$work/$name.log" 2>&1) || {
+    echo "dist-check: the build in $name failed; its log ends:" >&2
     tail -n 30 "$work/$name.log" >&2
     exit 1
   }
+  # dist.sh ends with a line per artefact: its sha256, size and name.
+  grep -E '^[0-9a-f]{64}  ' "$work/$name.log" >"$work/$name.sums"
   sed "s/^/$name: /" "$work/$name.sums"
 done
 if diff "$work/first-clone.sums" "$work/second-clone-elsewhere.sums" >/dev/null; then
