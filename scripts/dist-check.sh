@@ -15,7 +15,7 @@ bash scripts/dist.sh
 version="$(sed -n 's/^project(Sundrax VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
 echo "== lintian dist/sundrax_${version}_amd64.deb"
-lintian_out="$(lintian --info --display-info --pedantic --display-experimental "dist/sundrax_${version}_amd64.deb" 2>&1 \
+lintian_out="$(lintian --display-info --pedantic --display-experimental "dist/sundrax_${version}_amd64.deb" 2>&1 \
   | grep -v '^running with root privileges' || true)"
 printf '%s\n' "${lintian_out:-(nothing to report)}"
 if printf '%s\n' "$lintian_out" | grep -q '^E: '; then
