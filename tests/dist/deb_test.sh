@@ -66,6 +66,10 @@ check "it reads an installed factory preset" bash -c "timeout 60 '$render' \
   --load-preset '$root/usr/share/vst3/presets/Sundrax DSP/Sundrax/DEEP.vstpreset' --list-params \
   | grep -q '^3   Divide 4     %      20.0 %       80.0 %'"
 check "it renders from the installed tree" bash -c "timeout 60 '$render' --preset octave '$work/demo.wav' && [ -s '$work/demo.wav' ]"
+if [ -d "$build/Sundrax.lv2" ]; then
+  check "it renders through the installed LV2 bundle, the same bits" bash -c "timeout 60 '$render' --format-plugin lv2 \
+    --preset octave '$work/demo-lv2.wav' && cmp '$work/demo.wav' '$work/demo-lv2.wav'"
+fi
 
 man_page="$root/usr/share/man/man1/sundrax-render.1.gz"
 if command -v man >/dev/null; then
