@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev
   lv2-dev liblilv-dev lilv-utils sordi
   clang libclang-rt-14-dev locales
+  dpkg-dev nsis lintian man-db zip
   libmpfr-dev
 )
 sudo_cmd=()

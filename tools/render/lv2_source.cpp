@@ -1,8 +1,8 @@
 #include "tools/render/lv2_source.h"
 
-#include "host/tool_folder.h"
 #include "lv2/ports.h"
 #include "params/plain_floats.h"
+#include "tools/render/bundle_path.h"
 
 #include <algorithm>
 
@@ -16,9 +16,12 @@ bool Lv2Source::start(int channels, int sampleRate, int sampleSize, int, std::st
         return false;
     }
     const SundraxLv2::Layout& layout = channels == 1 ? SundraxLv2::kMono : SundraxLv2::kStereo;
-    // The build tree puts the bundle at a fixed place relative to the tool.
     const std::string bundle =
-        options.pluginPath.empty() ? SundraxHost::toolFolder() + SUNDRAX_LV2_BUNDLE_FROM_TOOL : options.pluginPath;
+        options.pluginPath.empty()
+            ? bundleBesideTool(SUNDRAX_INSTALLED_LV2_BUNDLE_FROM_TOOL, SUNDRAX_LV2_BUNDLE_FROM_TOOL, error)
+            : options.pluginPath;
+    if (bundle.empty())
+        return false;
     effect = SundraxHost::Lv2Effect::load(bundle, layout.uri, sampleRate, error);
     if (!effect)
         return false;

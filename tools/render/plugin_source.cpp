@@ -1,6 +1,6 @@
 #include "tools/render/plugin_source.h"
 
-#include "host/tool_folder.h"
+#include "tools/render/bundle_path.h"
 #include "vst3/fuid.h"
 #include "vst3/ustring.h"
 
@@ -25,9 +25,10 @@ std::string narrow(const TChar* text)
 
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error)
 {
-    // The build tree puts the bundle at a fixed place relative to the tool.
-    const std::string bundle = path.empty() ? SundraxHost::toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
-    return SundraxHost::LoadedEffect::load(bundle, error);
+    if (!path.empty())
+        return SundraxHost::LoadedEffect::load(path, error);
+    const std::string bundle = bundleBesideTool(SUNDRAX_INSTALLED_BUNDLE_FROM_TOOL, SUNDRAX_BUNDLE_FROM_TOOL, error);
+    return bundle.empty() ? nullptr : SundraxHost::LoadedEffect::load(bundle, error);
 }
 
 std::string processorClassId(const SundraxHost::LoadedEffect& effect)

@@ -12,8 +12,8 @@
 
 namespace Render {
 
-// Loads the bundle at `path`, or the one built beside this tool when `path`
-// is empty. Null with a one-line message in `error` when it cannot.
+// Loads the bundle at `path` or, when `path` is empty, the installed one
+// (lib/vst3/ beside the tool's bin/) or the one built beside the tool. Null with a one-line message in `error` when it cannot.
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error);
 
 // The class id of the processor class that openPlugin() created, as 32 hex
