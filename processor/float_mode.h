@@ -6,17 +6,14 @@
 // scope sets the plain mode for its lifetime and gives the host's mode back
 // at its end, so the output has the same bits in every case.
 //
-// On Windows the C runtime's pow and exp run on the x87 unit, whose result
-// depends on its precision setting; hosts commonly run at 53 bits. The scope
-// sets the full 64-bit precision there, the setting this runtime starts its
-// own programs with, so the DLL renders the same in every host.
+// Only the SSE unit's mode matters: the audio path does all its arithmetic
+// there, its exponentials included (processor/math), and runs no x87
+// instruction, so the x87 precision a host may set (Windows hosts commonly
+// run at 53 bits) cannot reach the output and is left alone.
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <xmmintrin.h>
 #define SUNDRAX_FLOAT_MODE_MXCSR 1
-#endif
-#if defined(_WIN32) && defined(__GNUC__) && defined(__x86_64__)
-#define SUNDRAX_FLOAT_MODE_X87 1
 #endif
 
 namespace Sundrax {
@@ -31,11 +28,6 @@ public:
         if ((savedMxcsr & kMxcsrControl) != kPlainMxcsr)
             _mm_setcsr(kPlainMxcsr);
 #endif
-#if defined(SUNDRAX_FLOAT_MODE_X87)
-        __asm__ volatile("fnstcw %0" : "=m"(savedX87));
-        if (savedX87 != kPlainX87)
-            __asm__ volatile("fldcw %0" : : "m"(kPlainX87));
-#endif
     }
 
     ~FloatModeScope()
@@ -43,10 +35,6 @@ public:
 #if defined(SUNDRAX_FLOAT_MODE_MXCSR)
         if ((savedMxcsr & kMxcsrControl) != kPlainMxcsr)
             _mm_setcsr(savedMxcsr);
-#endif
-#if defined(SUNDRAX_FLOAT_MODE_X87)
-        if (savedX87 != kPlainX87)
-            __asm__ volatile("fldcw %0" : : "m"(savedX87));
 #endif
     }
 
@@ -61,11 +49,6 @@ private:
     static constexpr unsigned kMxcsrControl = 0xFFC0u;
     static constexpr unsigned kPlainMxcsr = 0x1F80u;
     unsigned savedMxcsr = 0;
-#endif
-#if defined(SUNDRAX_FLOAT_MODE_X87)
-    // x87 control word: exceptions masked, 64-bit precision, round to nearest.
-    static constexpr unsigned short kPlainX87 = 0x037Fu;
-    unsigned short savedX87 = 0;
 #endif
 };
 

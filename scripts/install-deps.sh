@@ -11,6 +11,7 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   clang libclang-rt-14-dev locales
   dpkg-dev nsis lintian man-db zip
+  libmpfr-dev
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -3,6 +3,7 @@
 #include "host/parameter_changes.h"
 #include "params/parameters.h"
 #include "processor/engine/trigger_divider.h"
+#include "processor/math/rounded_exp.h"
 #include "processor/processor.h"
 #include "tools/render/demo_riff.h"
 
@@ -59,8 +60,8 @@ public:
     {
         for (int i = 0; i < kEngineParamCount; ++i)
             target[i] = smooth[i] = targets[i];
-        Q = std::pow(10.0, (targets[Mini::kThreshold] * 54.0 - 60.0) / 20.0);
-        g = std::pow(10.0, (targets[Mini::kOutput] * 42.0 - 36.0) / 20.0);
+        Q = Sundrax::Rounded::exp10((targets[Mini::kThreshold] * 54.0 - 60.0) / 20.0);
+        g = Sundrax::Rounded::exp10((targets[Mini::kOutput] * 42.0 - 36.0) / 20.0);
     }
 
     // The state in locals for the length of the run, as the engine keeps it.
@@ -312,11 +313,48 @@ private:
     ProcessData data;
 };
 
+// 10^x on exponents spread over -1.8 .. 0.3 (the Output trim), as a glide
+// would hand them over: one call per sample.
+class PowerCase : public Case
+{
+public:
+    explicit PowerCase(bool ours) : ours(ours), exponents(4096)
+    {
+        for (size_t k = 0; k < exponents.size(); ++k)
+            exponents[k] = -1.8 + 2.1 * (static_cast<double>(k) / static_cast<double>(exponents.size()));
+    }
+    int64_t samplesPerRun() const override { return static_cast<int64_t>(exponents.size()); }
+    void run() override
+    {
+        double sum = 0.0;
+        if (ours)
+            for (double e : exponents)
+                sum += Sundrax::Rounded::exp10(e);
+        else
+            for (double e : exponents)
+                sum += std::pow(10.0, e);
+        last = sum;
+    }
+    double sink() const override { return last; }
+
+private:
+    bool ours;
+    std::vector<double> exponents;
+    double last = 0.0;
+};
+
 } // namespace
 
 const std::vector<double>& riff()
 {
-    static const std::vector<double> samples = Render::demoRiff(static_cast<int>(kRateHz))[0];
+    // Narrowed to float: at 48 kHz the same samples on every C runtime, so
+    // both builds time the same input.
+    static const std::vector<double> samples = [] {
+        std::vector<double> s = Render::demoRiff(static_cast<int>(kRateHz))[0];
+        for (double& v : s)
+            v = static_cast<float>(v);
+        return s;
+    }();
     return samples;
 }
 
@@ -340,6 +378,8 @@ const std::vector<CaseInfo>& allCases()
             c.push_back({prefix + "/silence_from_reset/block:512", s, Scene::SilenceFromReset, 512});
             c.push_back({prefix + "/silence_after_note/block:512", s, Scene::SilenceAfterNote, 512});
         }
+        c.push_back({"math/exp10", Subject::Exp10, Scene::Playing});
+        c.push_back({"math/library_pow10", Subject::LibraryPow10, Scene::Playing});
         return c;
     }();
     return cases;
@@ -357,6 +397,10 @@ std::unique_ptr<Case> makeCase(const CaseInfo& info)
         return std::make_unique<ProcessCase<Sample32>>(info.scene, info.block);
     case Subject::Process64:
         return std::make_unique<ProcessCase<Sample64>>(info.scene, info.block);
+    case Subject::Exp10:
+        return std::make_unique<PowerCase>(true);
+    case Subject::LibraryPow10:
+        return std::make_unique<PowerCase>(false);
     }
     return nullptr;
 }
@@ -401,6 +445,8 @@ void printGoals(std::ostream& out, const std::map<std::string, double>& nsPerSam
     for (const auto& [name, value] : nsPerSample)
         if (name.rfind("process", 0) == 0 && name.find("/playing/") == std::string::npos)
             row("", name, "", false, false);
+    row("10^x, ns per call", "math/exp10", "", false, false);
+    row("the C library's pow(10, x)", "math/library_pow10", "", false, false);
     out.flush();
 }
 

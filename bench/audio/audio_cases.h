@@ -2,14 +2,16 @@
 // The audio-path cases that the benchmarks time, shared by the Google
 // Benchmark binary (Linux) and the plain timer of the Windows build.
 //
-// Every case works on the same guitar-like input, the demo riff at 48 kHz,
+// Every case works on the same guitar-like input, the demo riff at 48 kHz
+// (narrowed to float, so that both builds time the same samples),
 // and each run() advances its subject by samplesPerRun() samples: mono
 // samples through the engine (its run over the whole input, or over each
 // stretch of fixed targets), or stereo frames through process. The floor is the engine's serial
 // arithmetic alone, written plainly: the high-pass, the eight smoothers, the
 // four sub-steps with trigger, counter, mixer and both low-pass stages, the
-// DC tracker and the trim, with the hysteresis and the gain fixed (no pow).
+// DC tracker and the trim, with the hysteresis and the gain fixed (no 10^x).
 // Every other figure is read as a ratio to it, measured in the same run.
+// Two more cases time 10^x alone, ours and the C library's, per call.
 
 #include <cstdint>
 #include <map>
@@ -38,6 +40,8 @@ enum class Subject
     Engine,
     Process32,
     Process64,
+    Exp10,        // our 10^x, per call, over the exponents of the Output trim's range
+    LibraryPow10, // the C library's pow(10, x) on the same exponents, for comparison
 };
 
 enum class Scene
@@ -62,7 +66,7 @@ const std::vector<CaseInfo>& allCases();
 
 std::unique_ptr<Case> makeCase(const CaseInfo& info);
 
-// The demo riff at kRateHz, mono.
+// The demo riff at kRateHz, mono, narrowed to float.
 const std::vector<double>& riff();
 
 // The goals table from ns per sample by case name (as many cases as were

@@ -1,5 +1,7 @@
 #include "processor/engine/trigger_divider.h"
 
+#include "processor/math/rounded_exp.h"
+
 #include <cmath>
 
 namespace Sundrax {
@@ -14,10 +16,10 @@ void TriggerDivider::setup(double sampleRate, const double (&target)[kEnginePara
         fs = sampleRate;
     }
     engineRate = fs;
-    smoothCoef = 1.0 - std::exp(exponent);
-    hpCoef = std::exp(-kTwoPiTwentyHz / fs);
+    smoothCoef = 1.0 - Rounded::exp(exponent);
+    hpCoef = Rounded::exp(-kTwoPiTwentyHz / fs);
     const double fc = kCornerFraction * fs < kMaxCornerHz ? kCornerFraction * fs : kMaxCornerHz;
-    lpCoef = 1.0 - std::exp((-kTwoPi * fc) / (fs * 4.0));
+    lpCoef = 1.0 - Rounded::exp((-kTwoPi * fc) / (fs * 4.0));
     reset(target);
 }
 

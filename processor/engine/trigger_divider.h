@@ -4,8 +4,9 @@
 // House rules for this file: plain C++ with no interface-layer includes; no
 // allocation, no locks, no system calls; double precision throughout; one
 // sample at a time. Every operation is written in the order it must be
-// evaluated and rounded (the build disables fused multiply-add), so the
-// output is bit-exact to the arithmetic as written here. The arithmetic
+// evaluated and rounded (the build disables fused multiply-add), and e^x and
+// 10^x are our own correctly rounded ones (processor/math), so the output
+// is bit-exact to the arithmetic as written here, on every build. The arithmetic
 // assumes the processor's floating-point mode: round to nearest, subnormals
 // neither flushed nor treated as zero (the processor sets it around its
 // sample loop, see float_mode.h).
@@ -41,6 +42,8 @@
 // These stay valid as long as the fields below change only through setup,
 // reset, snapTo, step and run; code that writes a field directly (tests do)
 // does so right after setup or reset, before the next sample.
+
+#include "processor/math/rounded_exp.h"
 
 #include <cfloat>
 #include <cmath>
@@ -127,7 +130,7 @@ private:
     inline void boundThreshold();
     void exactThreshold()
     {
-        Q = std::pow(10.0, thresholdExponent);
+        Q = Rounded::exp10(thresholdExponent);
         exactFor = thresholdExponent;
         qLow = qHigh = Q;
     }
@@ -184,7 +187,8 @@ inline void TriggerDivider::glide(const double (&target)[kEngineParamCount])
 // decision needs it only when a point comes close to it: the new Q is bound
 // from the last one computed. With x = |e - e0| ln 10, 10^e lies within
 // 10^e0 [1 - x, 1 + x + x^2] for x <= 1; the bounds get a margin of 1e-9 for
-// the roundings of pow (within an ulp of 10^e) and of this arithmetic.
+// the roundings of exp10 (each Q is the double nearest to 10^e, within half
+// an ulp) and of this arithmetic.
 inline void TriggerDivider::boundThreshold()
 {
     constexpr double kLn10 = 2.302585092994046;
@@ -319,7 +323,7 @@ inline void TriggerDivider::runWith(Source input, Sink output, int32_t count,
         if (!(O == gainFor))
         {
             const double e = (std::isfinite(O) && O >= 0.0) ? ((O < 1.0 ? O : 1.0) * 42.0 - 36.0) / 20.0 : -1.8;
-            gain = std::pow(10.0, e);
+            gain = Rounded::exp10(e);
             gainFor = O;
         }
         output(n, (l2 - dc) * gain);

@@ -173,6 +173,7 @@ void checkModes()
         {"rounding toward zero", kPlainMxcsr | 0x6000, kPlainX87},
         {"rounding upward", kPlainMxcsr | 0x4000, kPlainX87},
         {"x87 at double precision", kPlainMxcsr, 0x027F},
+        {"x87 at single precision", kPlainMxcsr, 0x007F},
     };
     auto effect = loadEffect();
     ASSERT_TRUE(effect);

@@ -2,10 +2,13 @@
 // that do not come from its engine: a plain model of the signal path written
 // out in this file (sample tables that must match bit for bit), values worked
 // out by hand for the first samples of a step, and physical properties of the
-// filters, the trigger and the parameter glide measured at the output.
+// filters, the trigger and the parameter glide measured at the output. The
+// model's e^x and 10^x are the correctly rounded ones, which the maths tests
+// check against GNU MPFR.
 #include "tests/plugin/plugin_fixture.h"
 
 #include "host/processor_driver.h"
+#include "processor/math/rounded_exp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +48,10 @@ public:
             e = -1.0 / (0.005 * sampleRate);
             fs = sampleRate;
         }
-        smoothStep = 1.0 - std::exp(e);
-        pole20Hz = std::exp(-125.66370614359172 / fs);
+        smoothStep = 1.0 - Sundrax::Rounded::exp(e);
+        pole20Hz = Sundrax::Rounded::exp(-125.66370614359172 / fs);
         const double corner = 0.2 * fs < 10000.0 ? 0.2 * fs : 10000.0;
-        lowPassStep = 1.0 - std::exp((-6.283185307179586 * corner) / (fs * 4.0));
+        lowPassStep = 1.0 - Sundrax::Rounded::exp((-6.283185307179586 * corner) / (fs * 4.0));
     }
 
     // A host point: Bypass switches at one half, the others are clamped.
@@ -76,7 +79,7 @@ public:
         const double O = smooth[6];
 
         const double thresholdExponent = (std::isfinite(T) && T >= 0.0) ? (std::min(T, 1.0) * 54.0 - 60.0) / 20.0 : -3.0;
-        const double Q = std::pow(10.0, thresholdExponent);
+        const double Q = Sundrax::Rounded::exp10(thresholdExponent);
 
         const double R = start;
         const double U = h - R;
@@ -111,7 +114,7 @@ public:
         dc = dc * pole20Hz + (1.0 - pole20Hz) * stage2;
 
         const double gainExponent = (std::isfinite(O) && O >= 0.0) ? (std::min(O, 1.0) * 42.0 - 36.0) / 20.0 : -1.8;
-        return (stage2 - dc) * std::pow(10.0, gainExponent);
+        return (stage2 - dc) * Sundrax::Rounded::exp10(gainExponent);
     }
 
 private:

@@ -43,7 +43,7 @@ Values levels(double threshold, double f, double d2, double d4, double d8, doubl
 double hysteresis(double threshold)
 {
     volatile double t = threshold;
-    return std::pow(10.0, (t * 54.0 - 60.0) / 20.0);
+    return Sundrax::Rounded::exp10((t * 54.0 - 60.0) / 20.0);
 }
 
 TEST(Engine, SilenceFromResetIsExactlyZeroAtAnyParameters)
@@ -110,8 +110,8 @@ TEST(Engine, CoefficientsFollowTheRate)
     volatile double r = 8000.0;
     const Coefficients c8 = coefficientsAt(8000.0);
     EXPECT_EQ(c8.rate, 8000.0);
-    EXPECT_EQ(c8.smooth, 1.0 - std::exp(-1.0 / (0.005 * r))) << "5 ms glide at the rate itself";
-    EXPECT_EQ(c8.hp, std::exp(-125.66370614359172 / r));
+    EXPECT_EQ(c8.smooth, 1.0 - Sundrax::Rounded::exp(-1.0 / (0.005 * r))) << "5 ms glide at the rate itself";
+    EXPECT_EQ(c8.hp, Sundrax::Rounded::exp(-125.66370614359172 / r));
     EXPECT_NE(c8.hp, coefficientsAt(44100.0).hp);
 
     // Up to 50 kHz the corner is a fixed fraction of the rate, so the step
@@ -126,7 +126,8 @@ TEST(Engine, CoefficientsFollowTheRate)
     for (double rate : {96000.0, 192000.0})
     {
         volatile double fs = rate;
-        EXPECT_EQ(coefficientsAt(rate).lp, 1.0 - std::exp((-6.283185307179586 * 10000.0) / (fs * 4.0))) << rate;
+        EXPECT_EQ(coefficientsAt(rate).lp, 1.0 - Sundrax::Rounded::exp((-6.283185307179586 * 10000.0) / (fs * 4.0)))
+            << rate;
         EXPECT_LT(coefficientsAt(rate).lp, lpBelow50k * 0.75) << rate;
     }
 }
@@ -508,9 +509,9 @@ struct PlainEngine
         hpIn = x;
         for (int i = 0; i < 8; ++i)
             s[i] = flushed((t[i] - s[i]) * smoothCoef + s[i]);
-        const double Q = std::pow(10.0, (std::isfinite(s[0]) && s[0] >= 0.0)
-                                            ? ((s[0] < 1.0 ? s[0] : 1.0) * 54.0 - 60.0) / 20.0
-                                            : -3.0);
+        const double Q = Sundrax::Rounded::exp10((std::isfinite(s[0]) && s[0] >= 0.0)
+                                                     ? ((s[0] < 1.0 ? s[0] : 1.0) * 54.0 - 60.0) / 20.0
+                                                     : -3.0);
         const double R = trigPrev;
         const double U = h - R;
         for (int k = 1; k <= 4; ++k)
@@ -533,9 +534,9 @@ struct PlainEngine
             lp2 = (lp1 - lp2) * lpCoef + lp2;
         }
         dcTrack = dcTrack * hpCoef + (1.0 - hpCoef) * lp2;
-        const double g = std::pow(10.0, (std::isfinite(s[6]) && s[6] >= 0.0)
-                                            ? ((s[6] < 1.0 ? s[6] : 1.0) * 42.0 - 36.0) / 20.0
-                                            : -1.8);
+        const double g = Sundrax::Rounded::exp10((std::isfinite(s[6]) && s[6] >= 0.0)
+                                                     ? ((s[6] < 1.0 ? s[6] : 1.0) * 42.0 - 36.0) / 20.0
+                                                     : -1.8);
         const double y = (lp2 - dcTrack) * g;
         hpOut = trigPrev = flushed(h);
         lp1 = flushed(lp1);
