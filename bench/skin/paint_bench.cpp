@@ -1,6 +1,8 @@
 // Times whole panel paints into a 900 x 500 DIB back buffer, as the editor
-// does on every WM_PAINT, and surface rebuilds (appearance changes).
-// Under Wine the figures are only indicative.
+// does on every WM_PAINT, and surface rebuilds (appearance changes); then
+// ORIGINAL painted at 150, 200 and 300 % into a back buffer of that size,
+// each as a ratio to the paint at 100 % of the same run. Under Wine the
+// figures are only indicative.
 //
 //   skin_paint_bench.exe [PAINTS_PER_APPEARANCE]
 
@@ -66,6 +68,26 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < rebuilds; ++i)
         skin->background(i % 3);
     std::printf("surface rebuild   %8.3f ms per appearance change\n", (nowMs() - start) / rebuilds);
+
+    double atOne = 0.0;
+    for (const double scale : {1.0, 1.5, 2.0, 3.0})
+    {
+        const Hardware::PixelSize size = Hardware::panelSizeAt(scale);
+        Hardware::PanelCanvas scaled(size.width, size.height);
+        skin->paint(scaled.context(), 0, values, scale); // builds the surface at this size
+        const double begin = nowMs();
+        for (int i = 0; i < paints; ++i)
+        {
+            values[Mini::kThreshold] = (i % 100) / 100.0;
+            skin->paint(scaled.context(), 0, values, scale);
+        }
+        GdiFlush();
+        const double perPaint = (nowMs() - begin) / paints;
+        if (scale == 1.0)
+            atOne = perPaint;
+        std::printf("paint at %3.0f %%    %8.3f ms per paint, %.2f x the paint at 100 %%\n", scale * 100.0, perPaint,
+                    perPaint / atOne);
+    }
 
     skin.reset();
     return 0;
