@@ -1,8 +1,8 @@
 // Times whole panel paints into a 900 x 500 DIB back buffer, as the editor
 // does on every WM_PAINT, and surface rebuilds (appearance changes); then
 // ORIGINAL painted at 150, 200 and 300 % into a back buffer of that size,
-// each as a ratio to the paint at 100 % of the same run. Under Wine the
-// figures are only indicative.
+// each as a ratio to the paint at 100 % of the same run. Times are the
+// thread's CPU time. Under Wine the figures are only indicative.
 //
 //   skin_paint_bench.exe [PAINTS_PER_APPEARANCE]
 
@@ -11,22 +11,23 @@
 #include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
 
 namespace {
 
+// CPU time of this thread, in ms: on a shared, busy machine the wall clock
+// counts other programs' time too.
 double nowMs()
 {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-4;
+    };
+    return ms(kernel) + ms(user);
 }
 
 } // namespace

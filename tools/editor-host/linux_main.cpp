@@ -42,21 +42,21 @@ using namespace EditorHost;
 using Hardware::kPanelHeight;
 using Hardware::kPanelWidth;
 constexpr int kHostX = 40, kHostY = 40; // where the host window asks to be
-constexpr int kTitleEveryTicks = 25;    // a new level in the title every 250 ms
+constexpr int kTitleEveryTicks = 5;     // a new level in the title every 250 ms
 constexpr int kMapTimeoutMs = 5000;     // for a window manager to show the window
 constexpr int kWheelUnitsPerNotch = 120;
 // Script times: a press comes this long after anything before it, so that
 // only a scripted dblclick makes a double-click (as the script table says).
 constexpr Time kPressGapMs = 1000;
 
-// The 10 ms audio block and the title's level, on the run loop.
+// The audio blocks and the title's level, on the run loop.
 class AudioTick : public FObject, public Linux::ITimerHandler
 {
 public:
     AudioTick(AudioSide& audio, Display* display, Window window) : audio(audio), display(display), window(window) {}
     void PLUGIN_API onTimer() override
     {
-        audio.block();
+        audio.tick();
         if (++ticks % kTitleEveryTicks == 0)
         {
             XStoreName(display, window, ("Sundrax editor host - " + levelText(audio.peak())).c_str());

@@ -41,6 +41,7 @@ using namespace EditorHost;
 using Hardware::kPanelHeight;
 using Hardware::kPanelWidth;
 constexpr UINT_PTR kAudioTimer = 1;
+constexpr int kTitleEveryTicks = 5; // a new level in the title every 250 ms
 
 std::string narrow(const std::wstring& text)
 {
@@ -104,9 +105,15 @@ void constrainDrag(RECT& outer, WPARAM edge)
         outer.bottom = outer.top + want.cy;
 }
 
+// The title shows the output level; it is set only when its text changes
+// (each new title is a round trip to the window system).
 void showLevel(HWND window)
 {
+    static std::string shown;
     const std::string text = "Sundrax editor host - " + levelText(audio ? audio->peak() : 0.0);
+    if (text == shown)
+        return;
+    shown = text;
     SetWindowTextW(window, std::wstring(text.begin(), text.end()).c_str());
 }
 
@@ -117,8 +124,8 @@ LRESULT CALLBACK hostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     {
     case WM_TIMER:
         if (audio)
-            audio->block();
-        if (++ticks % 25 == 0)
+            audio->tick();
+        if (++ticks % kTitleEveryTicks == 0)
             showLevel(window);
         return 0;
     case WM_SIZING:
