@@ -63,9 +63,9 @@ uint32_t PanelCanvas::rgb(int x, int y) const
     return bits[y * w + x] & 0xFFFFFFu;
 }
 
-bool PanelCanvas::copyFrom(HDC source)
+bool PanelCanvas::copyFrom(HDC source, int x, int y)
 {
-    return valid() && BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY) != 0;
+    return valid() && BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY) != 0;
 }
 
 bool PanelCanvas::savePng(const wchar_t* path) const

@@ -28,9 +28,9 @@ public:
     int width() const { return w; }
     int height() const { return h; }
 
-    // Copies the canvas-sized area at the top left of `source`, e.g. a
-    // window's DC.
-    bool copyFrom(HDC source);
+    // Copies the canvas-sized area of `source` (e.g. a window's DC) whose
+    // top-left corner is at (x, y).
+    bool copyFrom(HDC source, int x = 0, int y = 0);
 
     // Saves the pixels with GDI+'s PNG encoder; GDI+ must be running.
     bool savePng(const wchar_t* path) const;

@@ -1,5 +1,7 @@
 #include "tests/editor/win32_window_driver.h"
 
+#include "editor/panel_canvas.h"
+
 namespace EditorTests {
 
 namespace {
@@ -217,33 +219,14 @@ std::vector<uint32_t> Win32Driver::pixels(Host host, int x, int y, int width, in
     if (e == nullptr || width <= 0 || height <= 0)
         return out;
     UpdateWindow(e); // a paint asked for is made now
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC memory = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap)
-    {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        HDC dc = GetDC(e);
-        const bool copied = BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY) != FALSE;
-        ReleaseDC(e, dc);
-        GdiFlush();
-        if (copied)
-        {
-            const auto* p = static_cast<const uint32_t*>(bits);
-            for (int i = 0; i < width * height; ++i)
-                out.push_back(p[i] & 0xFFFFFFu);
-        }
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
+    Hardware::PanelCanvas canvas(width, height);
+    HDC dc = GetDC(e);
+    const bool copied = canvas.copyFrom(dc, x, y);
+    ReleaseDC(e, dc);
+    if (copied)
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                out.push_back(canvas.rgb(col, row));
     return out;
 }
 

@@ -170,10 +170,14 @@ TEST_F(X11EditorWindow, XftDpiIsTheSystemScale)
     Display* d = x11().display;
     const Window root = DefaultRootWindow(d);
     const Atom resources = XInternAtom(d, "RESOURCE_MANAGER", False);
-    const char text[] = "Xft.dpi:\t192\nXft.antialias:\t1\n";
-    XChangeProperty(d, root, resources, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text),
-                    sizeof(text) - 1);
-    XSync(d, False);
+    // The X resource database as xrdb leaves it on the root window.
+    auto setResources = [&](const std::string& text) {
+        XChangeProperty(d, root, resources, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(d, False);
+    };
+
+    setResources("Xft.dpi:\t192\nXft.antialias:\t1\n");
     IPlugView* hidpi = make();
     ASSERT_NE(hidpi, nullptr);
     EXPECT_EQ(sizeOf(hidpi).width, 1800);
@@ -185,10 +189,7 @@ TEST_F(X11EditorWindow, XftDpiIsTheSystemScale)
     ASSERT_EQ(support->setContentScaleFactor(1.0f), kResultTrue);
     EXPECT_EQ(driver->editorSize(h).width, 900) << "the host's 1.0 replaces the display's setting";
 
-    const char odd[] = "Xft.dpi:\tninety-six\n";
-    XChangeProperty(d, root, resources, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(odd),
-                    sizeof(odd) - 1);
-    XSync(d, False);
+    setResources("Xft.dpi:\tninety-six\n");
     IPlugView* plain = make();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(sizeOf(plain).width, 900) << "a setting that is no number means 100 %";
