@@ -30,7 +30,7 @@ tresult PLUGIN_API MiniEditor::attached(void* parent, FIDString type)
     if (!panel.open(parentWindow, shownScale()))
         return kResultFalse;
     const tresult result = CPluginView::attached(parent, type);
-    settleSize();
+    requestSize();
     return result;
 }
 

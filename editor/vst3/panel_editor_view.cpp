@@ -100,14 +100,6 @@ void PanelEditorView::takeSystemScale(double scale)
 {
     if (!sizing.hostScaleGiven())
         sizing.setSystemScale(scale);
-    shown = sizing.scale();
-    placeAt(rect, sizing.size());
-}
-
-void PanelEditorView::settleSize()
-{
-    if (sizing.size() != reported)
-        requestSize();
 }
 
 void PanelEditorView::requestSize()
@@ -119,7 +111,9 @@ void PanelEditorView::requestSize()
         placeAt(rect, want);
         return;
     }
-    if (want == extentOf(rect) && sizing.scale() == shown)
+    // Nothing to ask when the window shows what the view wants and the host
+    // was told its size.
+    if (want == extentOf(rect) && sizing.scale() == shown && want == reported)
         return;
     ViewRect r = rect;
     placeAt(r, want);

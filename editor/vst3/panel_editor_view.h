@@ -73,11 +73,13 @@ protected:
     virtual void showScale(double scale) = 0;
 
     // For attached(), before the window is made: the system's scale where
-    // the view now lives (used only while the host gave none).
+    // the view now lives (used only while the host gave none). The window is
+    // made at shownScale(), the size the host knows; requestSize() then asks
+    // the host for the size the view wants, if that differs or the host was
+    // not told it, and the window follows when the host agrees.
     void takeSystemScale(double scale);
-    // For attached(), once the window is made: asks the host for the size,
-    // if it changed since the host last asked getSize.
-    void settleSize();
+    // The size changed: ask the host for it while attached.
+    void requestSize();
     // Forgets a size request the host has not answered (the view goes).
     void keepPendingZoom();
 
@@ -86,8 +88,6 @@ protected:
     PanelSize sizing;
 
 private:
-    // The size changed: ask the host for it while attached.
-    void requestSize();
     void apply(Hardware::PixelSize size);
 
     double shown = 1.0;

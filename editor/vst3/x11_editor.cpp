@@ -43,7 +43,7 @@ tresult PLUGIN_API X11Editor::attached(void* parent, FIDString type)
         return kResultFalse;
     }
     const tresult result = CPluginView::attached(parent, type);
-    settleSize();
+    requestSize();
     return result;
 }
 

@@ -16,8 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const double zoom = Sundrax::parseZoomSetting(reinterpret_cast<const char*>(data), size);
-    FUZZ_CHECK(zoom == 1.0 || (zoom >= Sundrax::kMinZoom && zoom <= Sundrax::kMaxZoom));
+    FUZZ_CHECK(zoom == 1.0 || (zoom >= Sundrax::kMinZoom && zoom <= Sundrax::kMaxZoom), "zoom %.17g read", zoom);
     const std::string written = Sundrax::formatZoomSetting(zoom);
-    FUZZ_CHECK(std::fabs(Sundrax::parseZoomSetting(written.data(), written.size()) - zoom) <= 0.00005);
+    const double again = Sundrax::parseZoomSetting(written.data(), written.size());
+    FUZZ_CHECK(std::fabs(again - zoom) <= 0.00005, "zoom %.17g written as \"%s\" reads %.17g", zoom, written.c_str(),
+               again);
     return 0;
 }
