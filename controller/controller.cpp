@@ -2,6 +2,7 @@
 
 #include "params/parameters.h"
 #include "params/state_records.h"
+#include "processor/float_mode.h"
 #include "vst3/ustring.h"
 
 #include <cstring>
@@ -46,10 +47,16 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context)
     return kResultOk;
 }
 
+// Every call that takes a double from the host, as a value or inside a
+// record or a text, runs in the processor's floating-point mode: a host may
+// call with the invalid-operation exception unmasked, and a NaN it hands
+// over must not raise it in a comparison.
+
 tresult PLUGIN_API Controller::setComponentState(IBStream* state)
 {
     if (state == nullptr)
         return kResultFalse;
+    FloatModeScope plainMode;
     double values[Mini::kParamCount];
     if (!Mini::readState(state, values))
         return kResultFalse;
@@ -83,8 +90,15 @@ tresult PLUGIN_API Controller::setState(IBStream* state)
     return kResultOk;
 }
 
+tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
+{
+    FloatModeScope plainMode;
+    return EditController::setParamNormalized(id, value);
+}
+
 tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
+    FloatModeScope plainMode;
     char text[Mini::kValueTextSize];
     if (!Mini::formatValue(id, valueNormalized, text))
         return EditController::getParamStringByValue(id, valueNormalized, string);
@@ -96,6 +110,7 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, 
 {
     if (id >= Mini::kParamCount)
         return EditController::getParamValueByString(id, string, valueNormalized);
+    FloatModeScope plainMode;
     char text[128];
     UString(string, 128).toAscii(text, sizeof(text));
     return Mini::parseValue(id, text, valueNormalized) ? kResultOk : kResultFalse;
@@ -103,11 +118,13 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, 
 
 ParamValue PLUGIN_API Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
 {
+    FloatModeScope plainMode;
     return Mini::normalizedParamToPlain(id, valueNormalized);
 }
 
 ParamValue PLUGIN_API Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
+    FloatModeScope plainMode;
     return Mini::plainParamToNormalized(id, plainValue);
 }
 

@@ -26,6 +26,9 @@ public:
     tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
     tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    // The base's rule (a value that is not finite is refused), in the
+    // processor's floating-point mode like every call that takes a double.
+    tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
     tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized,
                                              Steinberg::Vst::String128 string) override;
     tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,

@@ -14,6 +14,18 @@ using namespace Steinberg::Vst;
 
 namespace {
 constexpr int32 kMaxQueues = 128;
+// Points read from one queue in one block: at most this many per sample of
+// the block and this many more. Hosts send at most one point per sample and
+// parameter, and a few at one offset; a queue that claims more is read no
+// further, so a count it does not hold cannot stall the audio thread.
+constexpr int64_t kPointsPerSample = 2;
+constexpr int64_t kPointsPerBlock = 64;
+
+int32 pointsToRead(int32 claimed, int32 numSamples)
+{
+    const int64_t limit = kPointsPerSample * (numSamples > 0 ? numSamples : 0) + kPointsPerBlock;
+    return claimed < limit ? claimed : static_cast<int32>(limit);
+}
 
 // The mono sum 0.5 x (in0 + in1) of two channels that are both there, read
 // in the engine's loop; for a mono bus both pointers are its one channel.
@@ -135,11 +147,9 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     // A set-up this processor cannot run is refused before anything changes.
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
         return kResultFalse;
+    FloatModeScope plainMode;
     adoptLoadedState();
-    {
-        FloatModeScope plainMode;
-        engine.setup(setup.sampleRate, paramTarget);
-    }
+    engine.setup(setup.sampleRate, paramTarget);
     return AudioEffect::setupProcessing(setup);
 }
 
@@ -168,6 +178,7 @@ uint32 PLUGIN_API Processor::getTailSamples()
 {
     // One second. A rate that is not finite or negative gives 0, a huge one
     // the largest count, so the conversion below is always defined.
+    FloatModeScope plainMode;
     const double rate = processSetup.sampleRate;
     if (!std::isfinite(rate) || rate < 0.0)
         return 0;
@@ -181,6 +192,7 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
 {
     if (state == nullptr)
         return kResultFalse;
+    FloatModeScope plainMode;
     double values[Mini::kParamCount];
     if (!Mini::readState(state, values))
         return kResultFalse;
@@ -239,8 +251,10 @@ void Processor::applyDuePoints(QueueTable& table, int32 k)
         while (e.nextIndex < e.pointCount && e.pendingOffset <= k)
         {
             applyPoint(e.queue, e.pendingValue);
-            if (++e.nextIndex < e.pointCount)
-                e.queue->getPoint(e.nextIndex, e.pendingOffset, e.pendingValue);
+            // A queue is read no further than its first failed read.
+            if (++e.nextIndex < e.pointCount &&
+                e.queue->getPoint(e.nextIndex, e.pendingOffset, e.pendingValue) != kResultOk)
+                e.pointCount = e.nextIndex;
         }
     }
 }
@@ -261,8 +275,6 @@ int32 Processor::nextDueOffset(const QueueTable& table, int32 none)
 template <class Sample>
 void Processor::processSamples(ProcessData& data, QueueTable& table)
 {
-    FloatModeScope plainMode;
-
     // Where the input comes from and where the output goes, fixed for the block.
     Sample* in0 = nullptr;
     Sample* in1 = nullptr;
@@ -339,6 +351,9 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     // a block of any other is refused whole, with no buffer touched.
     if (data.symbolicSampleSize != kSample32 && data.symbolicSampleSize != kSample64)
         return kInvalidArgument;
+    // The whole call, points included, runs in the processor's own mode: a
+    // host's NaN is compared there with every exception masked.
+    FloatModeScope plainMode;
     adoptLoadedState();
 
     QueueTable table;
@@ -354,13 +369,14 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
             const int32 points = queue->getPointCount();
             if (points <= 0)
                 continue;
-            QueueTable::Entry& e = table.entries[table.count++];
+            QueueTable::Entry& e = table.entries[table.count];
             e.queue = queue;
             e.nextIndex = 0;
-            e.pointCount = points;
+            e.pointCount = pointsToRead(points, data.numSamples);
             e.pendingOffset = 0;
             e.pendingValue = 0.0;
-            queue->getPoint(0, e.pendingOffset, e.pendingValue);
+            if (queue->getPoint(0, e.pendingOffset, e.pendingValue) == kResultOk)
+                ++table.count;
         }
     }
 

@@ -32,12 +32,13 @@ tresult PLUGIN_API ComponentBase::terminate()
         hostContext->release();
         hostContext = nullptr;
     }
-    if (peerConnection)
+    // The peer is let go before it is told: whatever its disconnect does in
+    // turn (call ours back, as symmetric proxies and an object connected to
+    // itself do), our one reference on it is released once, here.
+    if (IConnectionPoint* peer = peerConnection)
     {
-        IConnectionPoint* peer = peerConnection;
+        peerConnection = nullptr;
         peer->disconnect(this);
-        if (peerConnection == peer)
-            peerConnection = nullptr;
         peer->release();
     }
     return kResultOk;

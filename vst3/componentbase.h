@@ -18,6 +18,9 @@ public:
     // Stores the context (null is allowed). Any initialize after a successful
     // one is refused until terminate, also when the first context was null.
     tresult PLUGIN_API initialize(FUnknown* context) override;
+    // Lets go of the host context and of the peer; the peer is told with
+    // its disconnect after it was let go, so a disconnect it makes back to
+    // this object in turn finds no connection (kResultFalse).
     tresult PLUGIN_API terminate() override;
 
     tresult PLUGIN_API connect(IConnectionPoint* other) override;

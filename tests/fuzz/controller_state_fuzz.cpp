@@ -10,8 +10,10 @@
 // changes nothing and is accepted; anything else is refused and changes
 // nothing. The processor's record is accepted only when read whole and
 // valid, and then the eight parameters hold its values; a refusal leaves
-// every parameter as it was. getState succeeds only when every write was
-// taken whole, and then wrote the record as it stands.
+// every parameter as it was; setComponentState is called as a host that runs
+// with the invalid-operation exception unmasked calls it, and raises no
+// exception on a NaN or an infinity in the record. getState succeeds only
+// when every write was taken whole, and then wrote the record as it stands.
 
 #include "tests/fuzz/fuzz_support.h"
 
@@ -65,7 +67,7 @@ void processorRecordHandedOver(IEditController* controller, Input& in)
     const Values before = parameterValues(controller);
 
     auto stream = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 96));
-    const tresult result = controller->setComponentState(stream.get());
+    const tresult result = asTrappingHost([&] { return controller->setComponentState(stream.get()); });
     const Values after = parameterValues(controller);
 
     std::vector<uint8_t> seen;

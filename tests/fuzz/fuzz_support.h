@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace SundraxFuzz {
 
@@ -54,6 +55,21 @@ private:
     size_t size;
     size_t pos = 0;
 };
+
+// Makes one call into the plug-in as a host that runs with the invalid-
+// operation exception unmasked (MXCSR 0x1F00) makes it, and gives the
+// fuzzer's own code the default mode back: a NaN or an infinity that the
+// plug-in compares or converts outside its own mode raises SIGFPE, which
+// ends the run and keeps the input.
+template <class F>
+auto asTrappingHost(F&& call) -> decltype(call())
+{
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(0x1F00);
+    auto result = call();
+    _mm_setcsr(saved);
+    return result;
+}
 
 // The plug-in of this tree, opened once; the run stops if it cannot be opened.
 SundraxHost::PluginModule& plugin();

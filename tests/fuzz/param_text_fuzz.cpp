@@ -12,7 +12,9 @@
 // with no number leaves the output untouched; conversions stay within the
 // row's range and pass ids above 7 through unchanged; a value that is not
 // finite is refused by setParamNormalized and the parameter keeps its value.
-// Nothing is written outside the host's buffers.
+// Nothing is written outside the host's buffers. Every call is made as a
+// host that runs with the invalid-operation exception unmasked makes it,
+// and raises no exception (SIGFPE ends the run).
 
 #include "tests/fuzz/fuzz_support.h"
 #include "vst3/ustring.h"
@@ -96,7 +98,7 @@ std::string narrowed(const TChar* text)
 void valueTexts(IEditController* c, ParamID id, double v)
 {
     GuardedString out;
-    const tresult result = c->getParamStringByValue(id, v, out.text());
+    const tresult result = asTrappingHost([&] { return c->getParamStringByValue(id, v, out.text()); });
     if (id > 7)
     {
         FUZZ_CHECK(result == kResultFalse && out.untouched(), "id %u: a text for no parameter", id);
@@ -124,8 +126,8 @@ void valueTexts(IEditController* c, ParamID id, double v)
     // What is shown reads back to the value within the display's precision
     // (0.05 in the row's unit), as a user would retype it.
     double back = -1.0;
-    FUZZ_CHECK(c->getParamValueByString(id, out.text(), back) == kResultOk, "id %u: \"%s\" does not read back", id,
-               shown.c_str());
+    FUZZ_CHECK(asTrappingHost([&] { return c->getParamValueByString(id, out.text(), back); }) == kResultOk,
+               "id %u: \"%s\" does not read back", id, shown.c_str());
     const double tolerance = id == 7 ? 0.0 : 0.05 / (kRows[id].max - kRows[id].min) + 1e-12;
     const double target = id == 7 ? (v >= 0.5 ? 1.0 : 0.0) : clamp01(v);
     FUZZ_CHECK(std::fabs(back - target) <= tolerance, "id %u: \"%s\" reads back as %.17g, not %.17g", id, shown.c_str(),
@@ -137,7 +139,7 @@ void typedTexts(IEditController* c, ParamID id, GuardedString& typed)
     const GuardedString before = typed;
     const double kSentinel = 12345.0;
     double value = kSentinel;
-    const tresult result = c->getParamValueByString(id, typed.text(), value);
+    const tresult result = asTrappingHost([&] { return c->getParamValueByString(id, typed.text(), value); });
     FUZZ_CHECK(std::memcmp(before.units, typed.units, sizeof typed.units) == 0, "id %u: the typed text was changed", id);
     if (id > 7)
     {
@@ -168,8 +170,8 @@ void typedTexts(IEditController* c, ParamID id, GuardedString& typed)
 
 void conversions(IEditController* c, ParamID id, double v)
 {
-    const double plain = c->normalizedParamToPlain(id, v);
-    const double normalized = c->plainParamToNormalized(id, v);
+    const double plain = asTrappingHost([&] { return c->normalizedParamToPlain(id, v); });
+    const double normalized = asTrappingHost([&] { return c->plainParamToNormalized(id, v); });
     if (id > 7)
     {
         FUZZ_CHECK(sameBits(plain, v) && sameBits(normalized, v), "id %u: not passed through", id);
@@ -185,7 +187,7 @@ void conversions(IEditController* c, ParamID id, double v)
 void settingValues(IEditController* c, ParamID id, double v)
 {
     const double before = c->getParamNormalized(id);
-    const tresult result = c->setParamNormalized(id, v);
+    const tresult result = asTrappingHost([&] { return c->setParamNormalized(id, v); });
     const double after = c->getParamNormalized(id);
     if (id > 7)
     {

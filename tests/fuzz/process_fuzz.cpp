@@ -3,12 +3,17 @@
 // counts below one or above one, buses of any channel count with absent
 // arrays or channels, outputs that share the inputs' buffers, and queues
 // with any ids, offsets and values (NaN and infinities included), point
-// counts that lie, and more queues than a block takes.
+// counts that lie (up to 2^31 - 1, with points that run out or never do),
+// and more queues than a block takes.
 //
 // The input is read as a set-up (sample size, rate, arrangement), then up
 // to four blocks, each with its shape, its signal and its parameter changes.
+// The set-up and the blocks are called as a host that runs with the
+// invalid-operation exception unmasked calls them.
 //
 // Properties:
+// - no call raises the invalid-operation exception (SIGFPE ends the run),
+//   and no block stalls on a queue's claimed count (a timeout ends it);
 // - a block of an undefined sample size is refused with kInvalidArgument and
 //   touches nothing; any other block answers kResultOk;
 // - nothing is written outside the block: every channel has guard samples
@@ -25,7 +30,7 @@
 // - the processor's state stays a valid record (every value within [0, 1]).
 
 #include "tests/fuzz/fuzz_support.h"
-#include "vst3/ivstparameterchanges.h"
+#include "host/hostile_changes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,75 +39,14 @@
 #include <memory>
 
 using namespace SundraxFuzz;
+using SundraxHost::HostileChanges;
+using SundraxHost::HostileQueue;
 
 namespace {
 
 constexpr double kOutputBound = 3.6;
 constexpr int kGuardSamples = 4;
 constexpr int kMaxSamples = 1100;
-
-// A queue that says what the input tells it to, including a point count
-// that differs from the points it holds.
-class FuzzQueue : public FObject, public IParamValueQueue
-{
-public:
-    ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return declared; }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
-    {
-        if (index < 0 || index >= static_cast<int32>(offsets.size()))
-            return kInvalidArgument;
-        sampleOffset = offsets[static_cast<size_t>(index)];
-        value = values[static_cast<size_t>(index)];
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (obj == nullptr)
-            return kInvalidArgument;
-        if (answer<IParamValueQueue>(iid, static_cast<IParamValueQueue*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-    ParamID id = 0;
-    int32 declared = 0;
-    std::vector<int32> offsets;
-    std::vector<double> values;
-};
-
-class FuzzChanges : public FObject, public IParameterChanges
-{
-public:
-    int32 PLUGIN_API getParameterCount() override { return declared; }
-    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        if (index < 0 || index >= static_cast<int32>(queues.size()))
-            return nullptr;
-        return queues[static_cast<size_t>(index)].get();
-    }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32& index) override
-    {
-        index = 0;
-        return nullptr;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (obj == nullptr)
-            return kInvalidArgument;
-        if (answer<IParameterChanges>(iid, static_cast<IParameterChanges*>(this), obj))
-            return kResultOk;
-        return FObject::queryInterface(iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-    int32 declared = 0;
-    std::vector<IPtr<FuzzQueue>> queues; // null entries stand for absent queues
-};
 
 double pointValue(Input& in)
 {
@@ -112,9 +56,13 @@ double pointValue(Input& in)
     return b < 200 ? kValues[b % 10] : in.f64();
 }
 
-IPtr<FuzzChanges> changesFrom(Input& in, int32 numSamples)
+// Queues that say what the input tells them to: any ids, offsets and
+// values, point counts that differ from the points held (up to 2^31 - 1),
+// points past the last that read back as the last (an endless supply), and
+// a list that miscounts its queues and holds absent ones.
+IPtr<HostileChanges> changesFrom(Input& in, int32 numSamples)
 {
-    auto changes = IPtr<FuzzChanges>::adopt(new FuzzChanges);
+    auto changes = IPtr<HostileChanges>::adopt(new HostileChanges);
     const uint8_t b = in.byte();
     const int queues = b < 200 ? b % 9 : 120 + b % 30; // up to 149: past the 128 a block takes
     for (int q = 0; q < queues; ++q)
@@ -122,25 +70,31 @@ IPtr<FuzzChanges> changesFrom(Input& in, int32 numSamples)
         const uint8_t kind = in.byte();
         if (kind == 0xFF)
         {
-            changes->queues.emplace_back(); // an absent queue
+            changes->append({}); // an absent queue
             continue;
         }
-        auto queue = IPtr<FuzzQueue>::adopt(new FuzzQueue);
-        queue->id = kind < 240 ? kind % 9 : in.u32();
+        auto queue = IPtr<HostileQueue>::adopt(new HostileQueue(kind < 240 ? kind % 9 : in.u32()));
         const int points = in.byte() % 6;
         for (int p = 0; p < points; ++p)
         {
             const uint8_t at = in.byte();
             const int32 span = numSamples > 0 ? numSamples : 1;
-            queue->offsets.push_back(at < 250 ? (at * span) / 250 : static_cast<int32>(in.u32()));
-            queue->values.push_back(pointValue(in));
+            const int32 offset = at < 250 ? (at * span) / 250 : static_cast<int32>(in.u32());
+            queue->add(offset, pointValue(in));
         }
         const uint8_t lie = in.byte();
-        queue->declared = lie < 200 ? points : static_cast<int32>(lie) - 220; // -20..35
-        changes->queues.push_back(queue);
+        if (lie >= 250)
+        {
+            queue->claim(std::numeric_limits<int32>::max());
+            queue->setEndless(lie & 1);
+        }
+        else if (lie >= 200)
+            queue->claim(static_cast<int32>(lie) - 220); // -20..29
+        changes->append(queue);
     }
     const uint8_t lie = in.byte();
-    changes->declared = lie < 230 ? queues : queues + static_cast<int32>(lie) - 240;
+    if (lie >= 230)
+        changes->claim(queues + static_cast<int32>(lie) - 240);
     return changes;
 }
 
@@ -279,7 +233,7 @@ bool sameSample(double a, double b)
 }
 
 template <class Sample>
-void runBlock(IAudioProcessor* audio, int32 sampleSize, int32 n, Input& in, FuzzChanges* changes)
+void runBlock(IAudioProcessor* audio, int32 sampleSize, int32 n, Input& in, HostileChanges* changes)
 {
     Side<Sample> inputs(n, in);
     Side<Sample> outputs(n, in);
@@ -307,7 +261,7 @@ void runBlock(IAudioProcessor* audio, int32 sampleSize, int32 n, Input& in, Fuzz
 
     const auto inBefore = snapshot(inputs);
     const auto outBefore = snapshot(outputs);
-    const tresult result = audio->process(data);
+    const tresult result = asTrappingHost([&] { return audio->process(data); });
 
     const bool defined = sampleSize == kSample32 || sampleSize == kSample64;
     FUZZ_CHECK(result == (defined ? kResultOk : kInvalidArgument), "process answered %d for sample size %d",
@@ -406,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SpeakerArrangement outs = arrangement & 2 ? SpeakerArr::kMono : SpeakerArr::kStereo;
     audio->setBusArrangements(&ins, 1, &outs, 1);
     ProcessSetup setup{kRealtime, sampleSizeFrom(in), 1024, rateFrom(in)};
-    audio->setupProcessing(setup);
+    asTrappingHost([&] { return audio->setupProcessing(setup); });
     component->setActive(true);
     audio->setProcessing(true);
 

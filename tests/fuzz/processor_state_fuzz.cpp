@@ -9,7 +9,9 @@
 // refused one leaves the state exactly as it was, and is refused for a
 // reason (a read that failed, or a field that is wrong); getState succeeds
 // only when every write was taken whole, writes the record as it stands,
-// and stops at its first failed write.
+// and stops at its first failed write. setState is called as a host that
+// runs with the invalid-operation exception unmasked calls it, and raises
+// no exception on a NaN or an infinity in the record.
 
 #include "tests/fuzz/fuzz_support.h"
 
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> before = savedState(processor.get());
 
     auto stream = IPtr<HostileStream>::adopt(HostileStream::fromInput(in, 96));
-    const tresult result = processor->setState(stream.get());
+    const tresult result = asTrappingHost([&] { return processor->setState(stream.get()); });
     const std::vector<uint8_t> after = savedState(processor.get());
 
     int64 requested = 0;

@@ -1,9 +1,12 @@
 // Calls a careless or hostile host may make through the binary: undefined
 // sample sizes, bus counts below one, a second initialize, non-finite
-// parameter values. Each gets a safe answer and changes nothing it should not.
+// parameter values, queues that claim points they do not hold. Each gets a
+// safe answer and changes nothing it should not.
 #include "tests/plugin/plugin_fixture.h"
 
+#include "host/hostile_changes.h"
 #include "host/parameter_changes.h"
+#include "params/parameters.h"
 
 #include <cmath>
 #include <limits>
@@ -11,6 +14,8 @@
 namespace PluginTests {
 namespace {
 
+using SundraxHost::HostileChanges;
+using SundraxHost::HostileQueue;
 using SundraxHost::ParameterChanges;
 
 constexpr double kRate = 48000.0;
@@ -196,6 +201,54 @@ TEST(Misuse, SecondInitializeIsRefusedUntilTerminate)
     EXPECT_EQ(component->initialize(nullptr), kResultFalse);
     EXPECT_EQ(buses(), std::make_pair(1, 1));
     EXPECT_EQ(component->terminate(), kResultOk);
+}
+
+// A queue is read no further than its first failed read, and no queue is
+// read more often in one block than a bound proportional to the block's
+// length; the points read are applied. The queue, for Fundamental, claims
+// 2^31 - 1 points and holds none, one, or an endless supply at offset 0,
+// each 0.3; past a million reads it ends a reader that does not stop.
+TEST(Misuse, QueuesThatClaimMorePointsThanTheyHold)
+{
+    enum Holds { none, one, endless };
+    struct Case
+    {
+        const char* what;
+        Holds holds;
+        double fundamental; // the target after the block
+    };
+    const Case cases[] = {
+        {"holds no point", none, 0.65},
+        {"holds one point", one, 0.3},
+        {"endless points", endless, 0.3},
+    };
+    for (const Case& k : cases)
+        for (int32 n : {0, 64})
+        {
+            SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(n) + " samples");
+            Started p;
+            ASSERT_TRUE(p.ok);
+            auto queue = IPtr<HostileQueue>::adopt(new HostileQueue(Mini::kFundamental));
+            if (k.holds != none)
+                queue->add(0, 0.3);
+            queue->claim(std::numeric_limits<int32>::max());
+            queue->setEndless(k.holds == endless);
+            queue->setReadLimit(1000000);
+            auto changes = IPtr<HostileChanges>::adopt(new HostileChanges);
+            changes->append(queue);
+            FloatBlock block(n, 64);
+            block.data.inputParameterChanges = changes.get();
+            EXPECT_EQ(p.audio->process(block.data), kResultOk);
+            if (k.holds == endless)
+                EXPECT_LE(queue->reads(), 16 * (n + 16)) << "reads not bounded by the block's length";
+            else
+                EXPECT_LE(queue->reads(), k.holds == one ? 2 : 1) << "read on after a failed read";
+            const auto state = saveProcessor(p.effect->component());
+            ASSERT_EQ(state.size(), 72u);
+            double fundamental = 0.0;
+            std::memcpy(&fundamental, state.data() + 8 + 8 * Mini::kFundamental, sizeof fundamental);
+            EXPECT_EQ(fundamental, k.fundamental);
+        }
 }
 
 TEST(Misuse, NonFiniteParameterValuesAreRefused)
