@@ -1,6 +1,7 @@
 #include "editor/vst3/panel_editor_view.h"
 
 #include "editor/zoom_setting.h"
+#include "processor/float_mode.h"
 
 #include <algorithm>
 #include <climits>
@@ -90,6 +91,10 @@ tresult PLUGIN_API PanelEditorView::onSize(ViewRect* newSize)
 
 tresult PLUGIN_API PanelEditorView::setContentScaleFactor(ScaleFactor factor)
 {
+    // The factor is the host's: read in the plug-in's floating-point mode,
+    // so that a NaN raises nothing on a host that unmasks the
+    // invalid-operation exception.
+    FloatModeScope plainMode;
     if (!sizing.setHostScale(factor))
         return kInvalidArgument;
     requestSize();
