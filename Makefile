@@ -1,5 +1,5 @@
 # Two entry points; everything else lives in scripts/ and CMake.
-.PHONY: demo test build dist clean fuzz
+.PHONY: demo test build dist dist-check clean fuzz
 
 # Seconds per fuzz target for `make fuzz` (make fuzz SECONDS=600).
 SECONDS ?= 300
@@ -18,6 +18,9 @@ fuzz:
 
 dist:
 	bash scripts/dist.sh
+
+dist-check:
+	bash scripts/dist-check.sh
 
 clean:
 	rm -rf build out dist

@@ -1,8 +1,8 @@
 #include "controller/controller.h"
 
 #include "params/parameters.h"
-#include "params/state_records.h"
 #include "processor/float_mode.h"
+#include "vst3/state_streams.h"
 #include "vst3/ustring.h"
 
 #include <cstring>

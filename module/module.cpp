@@ -81,6 +81,14 @@ PClassInfo2 makeClassRecord(const FUID& cid, const char* category, const char* n
     return info;
 }
 
+// The processor, told which controller class belongs to it.
+FUnknown* createProcessor(void* context)
+{
+    FUnknown* made = Processor::create(context);
+    static_cast<Processor*>(static_cast<Vst::IAudioProcessor*>(made))->setControllerClass(controllerID);
+    return made;
+}
+
 } // namespace
 
 } // namespace Sundrax
@@ -98,7 +106,7 @@ SUNDRAX_EXPORT Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
     Steinberg::gPluginFactory = factory;
     static const Steinberg::PClassInfo2 processorClass = makeClassRecord(
         processorID, "Audio Module Class", "Sundrax", Steinberg::kDistributable, "Fx|Distortion");
-    factory->registerClass(&processorClass, Processor::create, nullptr);
+    factory->registerClass(&processorClass, createProcessor, nullptr);
     static const Steinberg::PClassInfo2 controllerClass =
         makeClassRecord(controllerID, "Component Controller Class", "Sundrax Controller", 0, "");
     factory->registerClass(&controllerClass, Controller::create, nullptr);

@@ -1,6 +1,6 @@
 #include "params/parameters.h"
 
-#include "vst3/number_text.h"
+#include "params/number_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +52,7 @@ bool formatValue(uint32_t id, double normalized, char (&text)[kValueTextSize])
         return true;
     }
     // The plain value is within the row's range, so number and unit fit.
-    Steinberg::printFixed(normalizedParamToPlain(id, normalized), 1, text, sizeof(text));
+    printFixed(normalizedParamToPlain(id, normalized), 1, text, sizeof(text));
     const size_t length = std::strlen(text);
     std::snprintf(text + length, sizeof(text) - length, " %s", specs[id].unit);
     return true;
@@ -65,12 +65,12 @@ bool parseValue(uint32_t id, const char* text, double& normalized)
     if (id == kBypass)
     {
         double number = 0.0;
-        Steinberg::scanNumber(text, number);
+        scanNumber(text, number);
         normalized = (std::strcmp(text, "On") == 0 || number > 0.0) ? 1.0 : 0.0;
         return true;
     }
     double plain = 0.0;
-    if (Steinberg::scanNumber(text, plain) == text)
+    if (scanNumber(text, plain) == text)
         return false;
     normalized = plainParamToNormalized(id, plain);
     return true;

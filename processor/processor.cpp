@@ -1,8 +1,6 @@
 #include "processor/processor.h"
 
-#include "module/plugin_ids.h"
-#include "params/state_records.h"
-#include "processor/float_mode.h"
+#include "vst3/state_streams.h"
 
 #include <cmath>
 #include <limits>
@@ -26,32 +24,6 @@ int32 pointsToRead(int32 claimed, int32 numSamples)
     const int64_t limit = kPointsPerSample * (numSamples > 0 ? numSamples : 0) + kPointsPerBlock;
     return claimed < limit ? claimed : static_cast<int32>(limit);
 }
-
-// The mono sum 0.5 x (in0 + in1) of two channels that are both there, read
-// in the engine's loop; for a mono bus both pointers are its one channel.
-template <class Sample>
-struct MonoSum
-{
-    const Sample* in0;
-    const Sample* in1;
-    double operator()(int32 i) const
-    {
-        return 0.5 * (static_cast<double>(in0[i]) + static_cast<double>(in1[i]));
-    }
-};
-
-// The engine's output narrowed once and written to every output channel.
-template <class Sample, int Channels>
-struct Copies
-{
-    Sample* out[Channels];
-    void operator()(int32 i, double value) const
-    {
-        const Sample narrowed = static_cast<Sample>(value);
-        for (int c = 0; c < Channels; ++c)
-            out[c][i] = narrowed;
-    }
-};
 
 template <class Sample>
 Sample** channelsOf(AudioBusBuffers& bus);
@@ -82,36 +54,17 @@ struct Processor::QueueTable
     int32 count = 0;
 };
 
-const double (&Processor::defaultTargets())[Mini::kParamCount]
-{
-    static const struct Defaults
-    {
-        double values[Mini::kParamCount];
-        Defaults()
-        {
-            for (uint32 i = 0; i < Mini::kParamCount; ++i)
-                values[i] = Mini::specs[i].defaultNormalized;
-        }
-    } defaults;
-    return defaults.values;
-}
-
 Processor::Processor()
-    : loadedState(defaultTargets()), loadedSeen(loadedState.newest()), loadedApplied(loadedSeen),
-      reportedTargets(defaultTargets())
+    : loadedState(effect.targets()), loadedSeen(loadedState.newest()), loadedApplied(loadedSeen),
+      reportedTargets(effect.targets())
 {
-    for (uint32 i = 0; i < Mini::kParamCount; ++i)
-        paramTarget[i] = defaultTargets()[i];
-    engine.snapTo(paramTarget);
 }
 
 Processor::~Processor() = default;
 
 FUnknown* Processor::create(void*)
 {
-    auto* processor = new Processor;
-    processor->setControllerClass(controllerID);
-    return static_cast<IAudioProcessor*>(processor);
+    return static_cast<IAudioProcessor*>(new Processor);
 }
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context)
@@ -127,7 +80,7 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
 void Processor::resetEngine()
 {
     adoptLoadedState();
-    engine.reset(paramTarget);
+    effect.reset();
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
@@ -149,7 +102,7 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
         return kResultFalse;
     FloatModeScope plainMode;
     adoptLoadedState();
-    engine.setup(setup.sampleRate, paramTarget);
+    effect.setup(setup.sampleRate);
     return AudioEffect::setupProcessing(setup);
 }
 
@@ -218,29 +171,19 @@ void Processor::adoptLoadedState()
     double values[Mini::kParamCount];
     if (!loadedState.take(values, loadedSeen))
         return;
-    for (uint32 i = 0; i < Mini::kParamCount; ++i)
-        paramTarget[i] = values[i];
-    // Loaded settings take effect at once, without the glide; the signal
-    // memory, trigger and divider carry on.
-    engine.snapTo(paramTarget);
+    effect.load(values);
     publishTargets();
     loadedApplied.store(loadedSeen, std::memory_order_release);
 }
 
 void Processor::publishTargets()
 {
-    reportedTargets.publish(paramTarget);
+    reportedTargets.publish(effect.targets());
 }
 
 void Processor::applyPoint(IParamValueQueue* queue, double value)
 {
-    const ParamID id = queue->getParameterId();
-    if (id >= Mini::kParamCount)
-        return;
-    if (id == Mini::kBypass)
-        paramTarget[id] = value >= 0.5 ? 1.0 : 0.0;
-    else
-        paramTarget[id] = Mini::clampNormalized(value);
+    effect.setTarget(queue->getParameterId(), value);
 }
 
 void Processor::applyDuePoints(QueueTable& table, int32 k)
@@ -276,73 +219,29 @@ template <class Sample>
 void Processor::processSamples(ProcessData& data, QueueTable& table)
 {
     // Where the input comes from and where the output goes, fixed for the block.
-    Sample* in0 = nullptr;
-    Sample* in1 = nullptr;
-    bool monoInput = false;
+    Channels<Sample> io;
     if (data.numInputs > 0 && data.inputs != nullptr && data.inputs[0].numChannels > 0)
     {
-        Sample** channels = channelsOf<Sample>(data.inputs[0]);
-        monoInput = data.inputs[0].numChannels == 1;
-        if (channels != nullptr)
+        if (Sample** channels = channelsOf<Sample>(data.inputs[0]))
         {
-            in0 = channels[0];
-            if (!monoInput)
-                in1 = channels[1];
+            io.in0 = channels[0];
+            io.in1 = data.inputs[0].numChannels == 1 ? channels[0] : channels[1];
         }
     }
-    Sample** outChannels = nullptr;
-    int32 outCount = 0;
     if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels > 0)
     {
-        outChannels = channelsOf<Sample>(data.outputs[0]);
-        if (outChannels != nullptr)
-            outCount = data.outputs[0].numChannels;
+        if (Sample** channels = channelsOf<Sample>(data.outputs[0]))
+        {
+            io.out = channels;
+            io.outCount = data.outputs[0].numChannels;
+        }
     }
-
-    // The block runs in stretches between the samples where points are due;
-    // within a stretch the targets, and so bypass, stay as they are. The
-    // engine's loop reads each sample before it writes that sample's outputs,
-    // so input and output may share buffers. The usual buses (both inputs
-    // there, one or two outputs there) take the shortest way; any other
-    // shape, and bypass, reads absent channels as silence and keeps the
-    // sample's two inputs for the bypassed outputs.
-    const Sample* second = monoInput ? in0 : in1;
-    const bool direct = in0 != nullptr && second != nullptr && (outCount == 1 || outCount == 2) &&
-                        outChannels[0] != nullptr && outChannels[outCount - 1] != nullptr;
+    // Stretches end where the host placed its next point.
     const int32 n = data.numSamples;
-    for (int32 k = 0; k < n;)
-    {
+    effect.process(io, n, [&](int32 k) {
         applyDuePoints(table, k);
-        const int32 end = nextDueOffset(table, n);
-        const bool bypass = paramTarget[Mini::kBypass] >= 0.5;
-        if (direct && !bypass)
-        {
-            const MonoSum<Sample> source{in0 + k, second + k};
-            if (outCount == 2)
-                engine.runWith(source, Copies<Sample, 2>{{outChannels[0] + k, outChannels[1] + k}}, end - k,
-                               paramTarget);
-            else
-                engine.runWith(source, Copies<Sample, 1>{{outChannels[0] + k}}, end - k, paramTarget);
-        }
-        else
-        {
-            double x0 = 0.0, x1 = 0.0;
-            const auto read = [&](int32 i) {
-                x0 = in0 != nullptr ? static_cast<double>(in0[k + i]) : 0.0;
-                x1 = second != nullptr ? static_cast<double>(second[k + i]) : 0.0;
-                return 0.5 * (x0 + x1);
-            };
-            // Bypassed, channel 0 carries input 0 and every further channel
-            // input 1 (a mono bus's one channel), while the engine runs on.
-            const auto write = [&](int32 i, double y) {
-                for (int32 c = 0; c < outCount; ++c)
-                    if (Sample* out = outChannels[c])
-                        out[k + i] = static_cast<Sample>(bypass ? (c == 0 ? x0 : x1) : y);
-            };
-            engine.runWith(read, write, end - k, paramTarget);
-        }
-        k = end;
-    }
+        return nextDueOffset(table, n);
+    });
 }
 
 tresult PLUGIN_API Processor::process(ProcessData& data)

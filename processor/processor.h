@@ -1,9 +1,11 @@
 #pragma once
-// The audio processor of the effect: buses, sample-accurate parameter
-// changes, bypass, and the trigger-divider engine for 32- and 64-bit samples.
+// The VST 3 audio component over the effect: buses and arrangements, the
+// host's parameter queues applied at their samples, 32- and 64-bit blocks,
+// and the state record, which may be loaded on any thread while the audio
+// thread processes.
 
 #include "params/parameters.h"
-#include "processor/engine/trigger_divider.h"
+#include "processor/effect.h"
 #include "processor/state_handover.h"
 #include "vst3/audioeffect.h"
 
@@ -22,6 +24,7 @@ public:
     ~Processor() override;
 
     // A new processor with one reference for the caller, as its IAudioProcessor.
+    // The factory that registers it also names its controller class.
     static Steinberg::FUnknown* create(void* context);
 
     tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -43,7 +46,6 @@ private:
     // Takes a state loaded on another thread, if one is waiting.
     void adoptLoadedState();
     void publishTargets();
-    static const double (&defaultTargets())[Mini::kParamCount];
     void resetEngine();
     void applyPoint(Steinberg::Vst::IParamValueQueue* queue, double value);
     void applyDuePoints(QueueTable& table, Steinberg::int32 k);
@@ -51,11 +53,9 @@ private:
     template <class Sample>
     void processSamples(Steinberg::Vst::ProcessData& data, QueueTable& table);
 
-    // Normalized value of each parameter as last set by the host or a state
-    // load; owned by the audio thread (and by the set-up calls the host never
-    // runs at the same time as process).
-    double paramTarget[Mini::kParamCount];
-    TriggerDivider engine;
+    // Owned by the audio thread (and by the set-up calls the host never runs
+    // at the same time as process).
+    Effect effect;
 
     // Loaded sets waiting for the audio thread, and the targets as whole sets
     // for getState, which may run on any thread while process runs.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# check-binary.sh windows|linux BINARY
+# check-binary.sh windows|linux|lv2 BINARY
 # Checks the plug-in binary exports exactly its entry points and, on Windows,
-# imports only system libraries (everything else linked in statically).
+# imports only system libraries (everything else linked in statically); the
+# LV2 binary needs only the C and C++ runtimes (its panel, with X11 and
+# Cairo, is a binary of its own).
 set -euo pipefail
 kind="$1"
 binary="$2"
@@ -22,6 +24,18 @@ if [ "$kind" = windows ]; then
   done
   echo "exports: $exports"
   echo "imports: $imports"
+elif [ "$kind" = lv2 ]; then
+  exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
+  [ "$exports" = "lv2_descriptor " ] || fail "exports are: $exports"
+  needed="$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')"
+  for lib in $needed; do
+    case "$lib" in
+      libstdc++.so.*|libm.so.*|libgcc_s.so.*|libc.so.*) ;;
+      *) fail "needs a library beyond the C and C++ runtimes: $lib (all: $needed)" ;;
+    esac
+  done
+  echo "exports: $exports"
+  echo "needs: $needed"
 else
   exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
   [ "$exports" = "GetPluginFactory ModuleEntry ModuleExit " ] || fail "exports are: $exports"

@@ -8,7 +8,9 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth imagemagick xdotool
   libcairo2-dev
+  lv2-dev liblilv-dev lilv-utils sordi
   clang libclang-rt-14-dev locales
+  dpkg-dev nsis lintian man-db zip
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -1,6 +1,6 @@
 #include "vst3/parameters.h"
 
-#include "vst3/number_text.h"
+#include "params/number_text.h"
 #include "vst3/ustring.h"
 
 #include <cstdio>
@@ -29,7 +29,7 @@ void Parameter::toString(ParamValue v, String128 string) const
     if (info.stepCount == 1)
         std::snprintf(text, sizeof(text), "%s", v > 0.5 ? "On" : "Off");
     else
-        printFixed(v, 4, text, sizeof(text));
+        Mini::printFixed(v, 4, text, sizeof(text));
     UString(string, 128).fromAscii(text);
 }
 
@@ -37,7 +37,7 @@ bool Parameter::fromString(const TChar* string, ParamValue& v) const
 {
     char text[128];
     UString(const_cast<TChar*>(string), 128).toAscii(text, sizeof(text));
-    return scanNumber(text, v) != text;
+    return Mini::scanNumber(text, v) != text;
 }
 
 Parameter* ParameterContainer::addParameter(const TChar* title, const TChar* units, int32 stepCount,

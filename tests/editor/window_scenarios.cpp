@@ -13,7 +13,7 @@
 #include "host/memory_stream.h"
 #include "params/parameters.h"
 #include "params/presets.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 
 #include <algorithm>
 #include <cmath>

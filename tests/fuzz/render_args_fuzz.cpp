@@ -8,7 +8,9 @@
 // every setting a normalized value in [0, 1] for a parameter 0-7, the values
 // the table's defaults with the preset and every setting applied, a block
 // size, sample size and rate within their ranges, no empty path, at most one
-// file to start from, and something to do.
+// file to start from, and something to do: either one output, or an output
+// folder with one or more named inputs (standard input has no name), each
+// of which gives an output name.
 
 #include "params/presets.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -80,29 +82,54 @@ bool plainLine(const std::string& text)
 
 bool sameOptions(const Render::Options& a, const Render::Options& b)
 {
-    return std::memcmp(a.values, b.values, sizeof a.values) == 0 && a.inputPath == b.inputPath &&
-           a.outputPath == b.outputPath && a.preset == b.preset && a.settings == b.settings &&
+    return std::memcmp(a.values, b.values, sizeof a.values) == 0 && a.inputs == b.inputs &&
+           a.outputPath == b.outputPath && a.outDir == b.outDir && a.preset == b.preset && a.settings == b.settings &&
            a.pluginPath == b.pluginPath && a.loadStatePath == b.loadStatePath &&
            a.loadPresetPath == b.loadPresetPath && a.saveStatePath == b.saveStatePath &&
            a.savePresetPath == b.savePresetPath && a.listParams == b.listParams && a.blockSize == b.blockSize &&
            a.sampleSize == b.sampleSize && a.format == b.format && a.demoRate == b.demoRate &&
-           a.demoRateGiven == b.demoRateGiven && a.help == b.help;
+           a.demoRateGiven == b.demoRateGiven && a.help == b.help && a.version == b.version &&
+           a.pluginFormat == b.pluginFormat;
 }
 
 void checkAccepted(const Render::Options& o)
 {
-    if (o.help)
+    if (o.help || o.version)
         return;
     FUZZ_CHECK(o.blockSize >= 1 && o.blockSize <= Render::kMaxBlockSize, "block size %d accepted", o.blockSize);
     FUZZ_CHECK(o.sampleSize == 32 || o.sampleSize == 64, "sample size %d accepted", o.sampleSize);
     FUZZ_CHECK(o.demoRate >= Render::kMinDemoRate && o.demoRate <= Render::kMaxDemoRate, "rate %d accepted",
                o.demoRate);
-    FUZZ_CHECK(!(o.demoRateGiven && !o.inputPath.empty()), "a rate was accepted with an input file");
+    FUZZ_CHECK(!(o.demoRateGiven && !o.inputs.empty()), "a rate was accepted with an input file");
     FUZZ_CHECK(o.preset >= -1 && o.preset < Mini::kPresetCount, "preset %d accepted", o.preset);
     FUZZ_CHECK(o.loadStatePath.empty() || o.loadPresetPath.empty(), "two files to start from");
-    FUZZ_CHECK(!o.outputPath.empty() || o.inputPath.empty(), "an input without an output");
-    FUZZ_CHECK(!o.outputPath.empty() || o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty(),
-               "nothing to do");
+    FUZZ_CHECK(o.pluginFormat == Render::PluginFormat::vst3 ||
+                   (o.sampleSize == 32 && !o.listParams && o.loadStatePath.empty() && o.loadPresetPath.empty() &&
+                    o.saveStatePath.empty() && o.savePresetPath.empty()),
+               "an option of the VST 3 plug-in only was accepted for LV2");
+    for (const std::string& input : o.inputs)
+        FUZZ_CHECK(!input.empty(), "an empty input path");
+    if (o.outDir.empty())
+    {
+        FUZZ_CHECK(o.inputs.size() <= 1, "%zu inputs without an output folder", o.inputs.size());
+        FUZZ_CHECK(!o.outputPath.empty() || o.inputs.empty(), "an input without an output");
+        FUZZ_CHECK(!o.outputPath.empty() || o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty(),
+                   "nothing to do");
+        FUZZ_CHECK(!(o.listParams && o.outputPath == "-"), "two things to write to standard output");
+    }
+    else
+    {
+        FUZZ_CHECK(o.outputPath.empty(), "an output beside an output folder");
+        FUZZ_CHECK(!o.inputs.empty(), "an output folder without inputs");
+        for (const std::string& input : o.inputs)
+        {
+            FUZZ_CHECK(input != "-", "standard input accepted with an output folder");
+            const std::string name = Render::outputNameFor(input);
+            FUZZ_CHECK(name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0 &&
+                           name.find('/') == std::string::npos && name != ".wav",
+                       "input %s gives the output name '%s'", input.c_str(), name.c_str());
+        }
+    }
 
     double expected[Mini::kParamCount];
     for (uint32_t id = 0; id < Mini::kParamCount; ++id)

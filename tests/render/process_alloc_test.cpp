@@ -1,9 +1,11 @@
 // process() must not allocate: global operator new is replaced by a counting
 // version, and only the calls to process() are counted.
 
+#include "host/lv2_effect.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
+#include "lv2/ports.h"
 #include "processor/processor.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,43 @@ TEST(ProcessAllocation, ProcessAllocatesNothing)
     EXPECT_EQ(allocationsInProcess<Sample64>(2), 0);
     EXPECT_EQ(allocationsInProcess<Sample32>(1), 0);
     EXPECT_EQ(allocationsInProcess<Sample64>(1), 0);
+}
+
+// The LV2 binary loaded through lilv: run, with control values that change
+// between runs (each change read anew), allocates nothing either.
+TEST(ProcessAllocation, Lv2RunAllocatesNothing)
+{
+    for (const SundraxLv2::Layout& layout : SundraxLv2::kLayouts)
+    {
+        std::string error;
+        auto effect = SundraxHost::Lv2Effect::load(SUNDRAX_LV2_BUNDLE, layout.uri, 48000.0, error);
+        ASSERT_TRUE(effect) << error;
+        std::vector<std::vector<float>> buffers(2 * layout.channels, std::vector<float>(512));
+        std::vector<const float*> in;
+        std::vector<float*> out;
+        for (uint32_t c = 0; c < layout.channels; ++c)
+        {
+            in.push_back(buffers[c].data());
+            out.push_back(buffers[layout.channels + c].data());
+        }
+        effect->activate();
+        const uint32_t lengths[] = {512, 1, 7, 0, 300, 64};
+        allocations = 0;
+        for (int block = 0; block < 600; ++block)
+        {
+            for (uint32_t c = 0; c < layout.channels; ++c)
+                for (size_t k = 0; k < 512; ++k)
+                    buffers[c][k] = 0.8f * ((k / 40 + block) % 2 ? 1.0f : -1.0f);
+            effect->control(Mini::kThreshold) = -60.0f + 0.37f * static_cast<float>(block % 100);
+            effect->control(Mini::kDivide2) = static_cast<float>(block % 101);
+            effect->control(Mini::kBypass) = static_cast<float>(block / 7 % 2);
+            counting = true;
+            effect->run(in.data(), out.data(), lengths[block % 6]);
+            counting = false;
+        }
+        effect->deactivate();
+        EXPECT_EQ(allocations, 0) << layout.uri;
+    }
 }
 
 } // namespace

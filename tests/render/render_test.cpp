@@ -3,268 +3,24 @@
 #include "params/parameters.h"
 #include "params/presets.h"
 #include "processor/engine/trigger_divider.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/preset_bytes.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-using Audio = std::vector<std::vector<double>>;
-
-constexpr int kRate = 48000;
-constexpr double kPi = 3.141592653589793;
-
-struct WavFile
-{
-    int channels = 0;
-    int rate = 0;
-    int format = 0; // libsndfile's SF_FORMAT_* bits
-    Audio samples;  // planar
-};
-
-// Plucked-string-like test input: decaying notes every 0.25 s whose peaks
-// range from far above to below the default threshold. The second channel
-// is a fifth higher so the mono sum is not one channel doubled.
-Audio pluckedInput(int channels, double seconds, double peak)
-{
-    const size_t frames = static_cast<size_t>(seconds * kRate);
-    Audio audio(static_cast<size_t>(channels), std::vector<double>(frames));
-    for (int c = 0; c < channels; ++c)
-    {
-        const double hz = c == 0 ? 110.0 : 165.0;
-        for (size_t k = 0; k < frames; ++k)
-        {
-            const double t = static_cast<double>(k) / kRate;
-            const int note = static_cast<int>(t / 0.25);
-            const double level = peak * std::pow(0.4, note % 4);
-            const double age = t - note * 0.25;
-            const double envelope = level * std::exp(-age / 0.08);
-            const double phase = 2.0 * kPi * hz * t;
-            audio[static_cast<size_t>(c)][k] =
-                static_cast<float>(envelope * (std::sin(phase) + 0.4 * std::sin(2.0 * phase + 0.7)));
-        }
-    }
-    return audio;
-}
-
-void writeWav(const fs::path& path, const Audio& audio, int rate = kRate, int subtype = SF_FORMAT_FLOAT)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = static_cast<int>(audio.size());
-    info.format = SF_FORMAT_WAV | subtype;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const size_t frames = audio[0].size();
-    std::vector<double> interleaved(frames * audio.size());
-    for (size_t k = 0; k < frames; ++k)
-        for (size_t c = 0; c < audio.size(); ++c)
-            interleaved[k * audio.size() + c] = audio[c][k];
-    EXPECT_EQ(sf_writef_double(file, interleaved.data(), static_cast<sf_count_t>(frames)),
-              static_cast<sf_count_t>(frames));
-    sf_close(file);
-}
-
-WavFile readWav(const fs::path& path)
-{
-    WavFile wav;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-    {
-        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
-        return wav;
-    }
-    wav.channels = info.channels;
-    wav.rate = info.samplerate;
-    wav.format = info.format;
-    std::vector<double> interleaved(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_double(file, interleaved.data(), info.frames);
-    sf_close(file);
-    wav.samples.assign(static_cast<size_t>(info.channels), std::vector<double>(static_cast<size_t>(info.frames)));
-    for (size_t k = 0; k < static_cast<size_t>(info.frames); ++k)
-        for (size_t c = 0; c < static_cast<size_t>(info.channels); ++c)
-            wav.samples[c][k] = interleaved[k * static_cast<size_t>(info.channels) + c];
-    return wav;
-}
-
-std::vector<short> readPcm16(const fs::path& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
-    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_short(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<uint8_t> readByteVector(const fs::path& path)
-{
-    const std::string bytes = readBytes(path);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// Compares two files' bytes, reporting only where they first differ.
-::testing::AssertionResult sameBytes(const fs::path& a, const fs::path& b)
-{
-    const std::string x = readBytes(a);
-    const std::string y = readBytes(b);
-    if (x == y)
-        return ::testing::AssertionSuccess();
-    const auto diff = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
-    return ::testing::AssertionFailure() << a.filename() << " (" << x.size() << " bytes) and " << b.filename() << " ("
-                                         << y.size() << " bytes) differ from byte " << (diff.first - x.begin());
-}
-
-std::set<std::string> entriesOf(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-// A processor state record built field by field.
-std::vector<uint8_t> processorRecord(const double (&values)[Mini::kParamCount])
-{
-    std::vector<uint8_t> bytes;
-    TestSupport::putLittleEndian(bytes, 0x53445831, 4);
-    TestSupport::putLittleEndian(bytes, 1, 4);
-    for (double v : values)
-    {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &v, 8);
-        TestSupport::putLittleEndian(bytes, bits, 8);
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> controllerRecord(int appearance)
-{
-    std::vector<uint8_t> bytes;
-    TestSupport::putLittleEndian(bytes, 0x53445549, 4);
-    TestSupport::putLittleEndian(bytes, 1, 4);
-    TestSupport::putLittleEndian(bytes, static_cast<uint32_t>(appearance), 4);
-    return bytes;
-}
-
-// The values of the preset at `index` with Threshold set to `thresholdDbfs`.
-void presetWithThreshold(int index, double thresholdDbfs, double (&values)[Mini::kParamCount])
-{
-    std::copy(std::begin(Mini::presets[index].values), std::end(Mini::presets[index].values), values);
-    values[Mini::kThreshold] = (thresholdDbfs + 60.0) / 54.0;
-}
-
-bool silent(const Audio& audio)
-{
-    for (const auto& channel : audio)
-        for (double v : channel)
-            if (v != 0.0)
-                return false;
-    return true;
-}
-
-class RenderTool : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "sundrax-render-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directory(dir / "out");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the tool without a shell, standard output and standard error
-    // each into a file or /dev/null; the exit code, or -1 if it did not exit.
-    int spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all{SUNDRAX_RENDER_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, SUNDRAX_RENDER_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Standard error goes to `lastError`.
-    int run(const std::vector<std::string>& args)
-    {
-        const std::string errPath = (dir / "stderr.txt").string();
-        const int code = spawn(args, "/dev/null", errPath);
-        lastError = readBytes(errPath);
-        fs::remove(errPath);
-        return code;
-    }
-
-    // Standard output goes to `lastOutput`.
-    int runCapturing(const std::vector<std::string>& args)
-    {
-        const std::string outPath = (dir / "stdout.txt").string();
-        const int code = spawn(args, outPath, "/dev/null");
-        lastOutput = readBytes(outPath);
-        fs::remove(outPath);
-        return code;
-    }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::string out(const std::string& name) const { return (dir / "out" / name).string(); }
-
-    fs::path dir;
-    std::string lastError;
-    std::string lastOutput;
-};
-
-// The factory preset files the build wrote.
-std::string factoryPreset(const char* name)
-{
-    return (fs::path(SUNDRAX_FACTORY_PRESETS) / "Sundrax DSP" / "Sundrax" / name).string();
-}
+using namespace RenderTest;
 
 TEST_F(RenderTool, BlockSizeDoesNotChangeTheFile)
 {
@@ -503,6 +259,12 @@ TEST_F(RenderTool, RefusesWithOneLineAndLeavesNothingBehind)
         {"save preset into a folder", {"--save-preset", out("taken"), in, out("o.wav")}, "is a folder"},
         {"save preset, folder missing", {"--save-preset", out("nowhere/p.vstpreset")}},
         {"no plug-in there", {"--plugin", path("absent.vst3"), in, out("o.wav")}},
+        {"standard input empty", {"-", out("o.wav")}, "'standard input': not a readable audio file"},
+        {"standard input into a folder", {in, "-", "--out-dir", out("")}, "standard input has no name"},
+        {"parameters and audio to standard output", {"--list-params", in, "-"}, "both write to standard output"},
+        {"several inputs, no folder", {in, in, out("o.wav")}, "need --out-dir"},
+        {"output folder missing for several", {in, "--out-dir", out("nowhere")}, "is not a folder"},
+        {"output folder without inputs", {"--out-dir", out("")}, "at least one INPUT"},
     };
     for (const Case& c : cases)
     {
@@ -650,18 +412,24 @@ TEST_F(RenderTool, SavedStateLoadsBackAndSettingsApplyOnTop)
 
 TEST_F(RenderTool, ListsTheParametersAsAHostSeesThem)
 {
-    ASSERT_EQ(runCapturing({"--list-params"}), 0);
+    ASSERT_EQ(run({"--list-params"}), 0);
     for (const char* row : {"0   Threshold    dBFS   -34.1 dBFS   -34.1 dBFS   0      automatable\n",
                             "6   Output       dB     -6.0 dB      -6.0 dB      0      automatable\n",
                             "7   Bypass              Off          Off          1      automatable, bypass\n"})
         EXPECT_NE(lastOutput.find(row), std::string::npos) << row << "\nin:\n" << lastOutput;
 
     // With a preset file: the values it holds.
-    ASSERT_EQ(runCapturing({"--load-preset", factoryPreset("DEEP.vstpreset"), "--list-params"}), 0);
+    ASSERT_EQ(run({"--load-preset", factoryPreset("DEEP.vstpreset"), "--list-params"}), 0);
     for (const char* row : {"2   Divide 2     %      45.0 %       0.0 %        0      automatable\n",
                             "3   Divide 4     %      20.0 %       80.0 %       0      automatable\n",
                             "5   Divide 16    %      0.0 %        20.0 %       0      automatable\n"})
         EXPECT_NE(lastOutput.find(row), std::string::npos) << row << "\nin:\n" << lastOutput;
+}
+
+TEST_F(RenderTool, TellsItsVersion)
+{
+    ASSERT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(lastOutput, std::string("sundrax-render ") + SUNDRAX_VERSION_STRING + "\n");
 }
 
 TEST_F(RenderTool, DemoIsTheSameOnEveryRun)
@@ -683,3 +451,35 @@ TEST_F(RenderTool, DemoIsTheSameOnEveryRun)
 }
 
 } // namespace
+
+TEST_F(RenderTool, Lv2PluginRendersTheSameFileAsTheVst3Plugin)
+{
+    for (int channels : {1, 2})
+    {
+        const std::string in = path("in" + std::to_string(channels) + ".wav");
+        writeWav(in, pluckedInput(channels, 1.0, 0.8));
+        for (const char* preset : {"sundrax", "deep"})
+        {
+            const std::vector<std::string> settings = {"--preset", preset, "--set", "Threshold=-40", "--block", "77"};
+            std::vector<std::string> vst3 = settings, lv2 = settings;
+            vst3.insert(vst3.end(), {in, out("vst3.wav")});
+            lv2.insert(lv2.end(), {"--format-plugin", "lv2", in, out("lv2.wav")});
+            ASSERT_EQ(run(vst3), 0) << lastError;
+            ASSERT_EQ(run(lv2), 0) << lastError;
+            EXPECT_TRUE(sameBytes(out("lv2.wav"), out("vst3.wav"))) << channels << " channels, " << preset;
+        }
+    }
+    // What only the VST 3 plug-in has is refused, naming the option.
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--format-plugin", "lv2", "--sample-size", "64", out("o.wav")},
+          std::vector<std::string>{"--format-plugin", "lv2", "--save-state", out("s.state"), out("o.wav")},
+          std::vector<std::string>{"--format-plugin", "au", out("o.wav")}})
+    {
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(std::count(lastError.begin(), lastError.end(), '\n'), 1) << lastError;
+        EXPECT_NE(lastError.find("plug"), std::string::npos) << lastError;
+        EXPECT_TRUE(entriesOf(dir / "out").empty());
+    }
+}

@@ -3,7 +3,7 @@
 
 #include "tests/unit/harness.h"
 
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 
 #include <gtest/gtest.h>
 

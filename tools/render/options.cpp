@@ -88,6 +88,8 @@ std::string* pathOption(Options& o, const std::string& name)
         return &o.saveStatePath;
     if (name == "--save-preset")
         return &o.savePresetPath;
+    if (name == "--out-dir")
+        return &o.outDir;
     return nullptr;
 }
 
@@ -123,6 +125,12 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
             options.help = true;
             return true;
         }
+        if (arg == "--version")
+        {
+            options = Options{};
+            options.version = true;
+            return true;
+        }
         if (arg == "--list-params")
         {
             o.listParams = true;
@@ -143,7 +151,8 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         static const char* const valueOptions[] = {"--preset",      "--set",         "--set-normalized",
                                                    "--block",       "--sample-size", "--format",
                                                    "--rate",        "--plugin",      "--load-state",
-                                                   "--save-state",  "--load-preset", "--save-preset"};
+                                                   "--save-state",  "--load-preset", "--save-preset",
+                                                   "--out-dir",     "--format-plugin"};
         bool known = false;
         for (const char* option : valueOptions)
             known = known || name == option;
@@ -239,6 +248,18 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
                 return false;
             }
         }
+        else if (name == "--format-plugin")
+        {
+            if (value == "vst3")
+                o.pluginFormat = PluginFormat::vst3;
+            else if (value == "lv2")
+                o.pluginFormat = PluginFormat::lv2;
+            else
+            {
+                error = "unknown plug-in format " + quoted(value) + " (vst3 or lv2)";
+                return false;
+            }
+        }
         else if (std::string* path = pathOption(o, name))
         {
             if (value.empty())
@@ -260,32 +281,83 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
         }
     }
 
-    // --list-params, --save-state and --save-preset also work on their own,
-    // without audio.
-    const bool audioOptional = o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty();
-    if ((positional.empty() && !audioOptional) || positional.size() > 2)
-    {
-        error = "expected [INPUT.wav] OUTPUT.wav (see --help)";
-        return false;
-    }
     for (size_t i = 0; i < positional.size(); ++i)
         if (positional[i].empty())
         {
-            error = std::string(i + 1 == positional.size() ? "the OUTPUT" : "the INPUT") + " path is empty";
+            const bool output = o.outDir.empty() && i + 1 == positional.size();
+            error = std::string(output ? "the OUTPUT" : "the INPUT") + " path is empty";
             return false;
         }
+    if (!o.outDir.empty())
+    {
+        // Every name is an input; each output goes into the folder.
+        if (positional.empty())
+        {
+            error = "--out-dir needs at least one INPUT";
+            return false;
+        }
+        for (const std::string& input : positional)
+            if (input == "-")
+            {
+                error = "standard input has no name to write under --out-dir; give it an OUTPUT instead";
+                return false;
+            }
+            else if (outputNameFor(input).empty())
+            {
+                error = "the INPUT " + quoted(input) + " names no file";
+                return false;
+            }
+        o.inputs = positional;
+    }
+    else
+    {
+        // --list-params, --save-state and --save-preset also work on their
+        // own, without audio.
+        const bool audioOptional = o.listParams || !o.saveStatePath.empty() || !o.savePresetPath.empty();
+        if (positional.size() > 2)
+        {
+            error = "several inputs need --out-dir DIR (see --help)";
+            return false;
+        }
+        if (positional.empty() && !audioOptional)
+        {
+            error = "expected [INPUT.wav] OUTPUT.wav (see --help)";
+            return false;
+        }
+        if (!positional.empty())
+            o.outputPath = positional.back();
+        if (positional.size() == 2)
+            o.inputs.push_back(positional.front());
+    }
     if (!o.loadStatePath.empty() && !o.loadPresetPath.empty())
     {
         error = "--load-state and --load-preset both give the settings to start from; use one";
         return false;
     }
-    if (!positional.empty())
-        o.outputPath = positional.back();
-    if (positional.size() == 2)
-        o.inputPath = positional.front();
-    if (o.demoRateGiven && !o.inputPath.empty())
+    if (o.pluginFormat == PluginFormat::lv2)
+    {
+        // The LV2 plug-in is rendered from the settings alone, at 32 bits.
+        const char* refused = o.sampleSize != 32            ? "--sample-size 64"
+                              : o.listParams                ? "--list-params"
+                              : !o.loadStatePath.empty()    ? "--load-state"
+                              : !o.saveStatePath.empty()    ? "--save-state"
+                              : !o.loadPresetPath.empty()   ? "--load-preset"
+                              : !o.savePresetPath.empty()   ? "--save-preset"
+                                                            : nullptr;
+        if (refused != nullptr)
+        {
+            error = std::string(refused) + " works with the VST 3 plug-in only, not with --format-plugin lv2";
+            return false;
+        }
+    }
+    if (o.demoRateGiven && !o.inputs.empty())
     {
         error = "--rate applies to the built-in demo only; an input file keeps its own rate";
+        return false;
+    }
+    if (o.listParams && o.outputPath == "-")
+    {
+        error = "--list-params and the OUTPUT '-' would both write to standard output";
         return false;
     }
 
@@ -295,6 +367,18 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
 
     options = o;
     return true;
+}
+
+std::string outputNameFor(const std::string& input)
+{
+    const size_t slash = input.find_last_of('/');
+    std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return {};
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name + ".wav";
 }
 
 void applySettings(const Options& options, double (&values)[Mini::kParamCount])
@@ -309,10 +393,14 @@ void applySettings(const Options& options, double (&values)[Mini::kParamCount])
 const char* usageText()
 {
     return "usage: sundrax-render [options] [INPUT.wav] OUTPUT.wav\n"
+           "       sundrax-render [options] INPUT.wav... --out-dir DIR\n"
            "\n"
            "Renders INPUT.wav (mono or stereo) through the Sundrax octave-divider fuzz\n"
            "into OUTPUT.wav with the same channel count and rate. Without INPUT.wav a\n"
-           "built-in demo riff of about 10 seconds is rendered.\n"
+           "built-in demo riff of about 10 seconds is rendered. With --out-dir, every\n"
+           "INPUT is rendered into DIR under its own name (the extension made .wav);\n"
+           "an input that fails is reported and skipped, and the others are written.\n"
+           "'-' as INPUT reads standard input, as OUTPUT writes standard output (WAV).\n"
            "\n"
            "options:\n"
            "  --preset N|NAME         start from a preset: 1-5 or sundrax, octave, deep,\n"
@@ -327,8 +415,15 @@ const char* usageText()
            "  --format FORMAT         output samples: f32 (default), f64, pcm24, pcm16;\n"
            "                          PCM clips at full scale\n"
            "  --rate HZ               sample rate of the demo (default 48000)\n"
-           "  --plugin PATH           the Sundrax.vst3 bundle to load (default: the one\n"
-           "                          built beside this tool)\n"
+           "  --out-dir DIR           write each INPUT's output into the folder DIR\n"
+           "  --plugin PATH           the Sundrax.vst3 (or Sundrax.lv2) bundle to load\n"
+           "                          (default: the installed one, ../lib/vst3/ or\n"
+           "                          ../lib/lv2/ from this tool, or the one built\n"
+           "                          beside it)\n"
+           "  --format-plugin vst3|lv2\n"
+           "                          the plug-in format to render through (default\n"
+           "                          vst3); lv2 loads the LV2 bundle through lilv, at\n"
+           "                          32 bits, from the preset and --set values only\n"
            "  --list-params           print the parameters as a host sees them, with the\n"
            "                          values the render uses\n"
            "  --load-state FILE       start from a saved processor state; the preset and\n"
@@ -339,13 +434,20 @@ const char* usageText()
            "  --save-state FILE       write the processor state that was used\n"
            "  --save-preset FILE      write the settings that were used as a VST 3\n"
            "                          preset file\n"
+           "  --version               show the version\n"
            "  --help                  show this text\n"
            "\n"
            "The preset is applied first, then every --set and --set-normalized in the\n"
            "order given; the settings are in force from the first sample. Output, state\n"
-           "and preset files are put in place only when the whole run succeeds.\n"
+           "and preset files are put in place only when the whole run succeeds (with\n"
+           "--out-dir, each output when its input is done). A symbolic link keeps\n"
+           "pointing where it did and its target gets the new file; a device or FIFO is\n"
+           "written in place. Two outputs that are the same file are refused.\n"
            "Parameters: Threshold (dBFS), Fundamental, Divide 2, Divide 4, Divide 8,\n"
-           "Divide 16 (%), Output (dB), Bypass (On/Off).\n";
+           "Divide 16 (%), Output (dB), Bypass (On/Off).\n"
+           "\n"
+           "Exit status: 0 when everything was written, 1 when a render failed (with\n"
+           "--out-dir: when any input failed), 2 for a wrong command line.\n";
 }
 
 } // namespace Render

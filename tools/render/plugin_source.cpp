@@ -1,6 +1,6 @@
 #include "tools/render/plugin_source.h"
 
-#include "host/tool_folder.h"
+#include "tools/render/bundle_path.h"
 #include "vst3/fuid.h"
 #include "vst3/ustring.h"
 
@@ -25,9 +25,10 @@ std::string narrow(const TChar* text)
 
 std::unique_ptr<SundraxHost::LoadedEffect> openPlugin(const std::string& path, std::string& error)
 {
-    // The build tree puts the bundle at a fixed place relative to the tool.
-    const std::string bundle = path.empty() ? SundraxHost::toolFolder() + SUNDRAX_BUNDLE_FROM_TOOL : path;
-    return SundraxHost::LoadedEffect::load(bundle, error);
+    if (!path.empty())
+        return SundraxHost::LoadedEffect::load(path, error);
+    const std::string bundle = bundleBesideTool(SUNDRAX_INSTALLED_BUNDLE_FROM_TOOL, SUNDRAX_BUNDLE_FROM_TOOL, error);
+    return bundle.empty() ? nullptr : SundraxHost::LoadedEffect::load(bundle, error);
 }
 
 std::string processorClassId(const SundraxHost::LoadedEffect& effect)
@@ -35,6 +36,67 @@ std::string processorClassId(const SundraxHost::LoadedEffect& effect)
     // The same class LoadedEffect::load creates: the first audio module.
     PClassInfo info{};
     return effect.module().findClass("Audio Module Class", info) ? FUID::fromTUID(info.cid).toString() : std::string();
+}
+
+Vst3Source::Vst3Source(SundraxHost::ProcessorDriver& driver)
+    : driver(driver), noChanges(IPtr<SundraxHost::ParameterChanges>::adopt(new SundraxHost::ParameterChanges))
+{
+}
+
+bool Vst3Source::start(int channels, int sampleRate, int sampleSize, int blockSize, std::string& error)
+{
+    SundraxHost::DriverSetup setup;
+    setup.channels = channels;
+    setup.sampleRate = sampleRate;
+    setup.sampleSize = sampleSize == 64 ? kSample64 : kSample32;
+    setup.blockSize = blockSize;
+    if (!driver.start(setup, false))
+    {
+        error = "the processor refused the set-up (" + std::to_string(channels) + " channels, " +
+                std::to_string(sampleRate) + " Hz, " + std::to_string(sampleSize) + "-bit)";
+        return false;
+    }
+    inBus.numChannels = outBus.numChannels = channels;
+    data.processMode = kOffline;
+    data.symbolicSampleSize = setup.sampleSize;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = noChanges.get();
+    return true;
+}
+
+template <class Sample>
+void Vst3Source::run(Sample* const* in, Sample* const* out, int32_t frames)
+{
+    if constexpr (sizeof(Sample) == sizeof(Sample32))
+    {
+        inBus.channelBuffers32 = const_cast<Sample32**>(in);
+        outBus.channelBuffers32 = const_cast<Sample32**>(out);
+    }
+    else
+    {
+        inBus.channelBuffers64 = const_cast<Sample64**>(in);
+        outBus.channelBuffers64 = const_cast<Sample64**>(out);
+    }
+    data.numSamples = frames;
+    driver.processor()->process(data);
+}
+
+void Vst3Source::process(float* const* in, float* const* out, int32_t frames)
+{
+    run(in, out, frames);
+}
+
+void Vst3Source::process(double* const* in, double* const* out, int32_t frames)
+{
+    run(in, out, frames);
+}
+
+void Vst3Source::stop()
+{
+    driver.stop();
 }
 
 void listParameters(IEditController* controller, FILE* out)

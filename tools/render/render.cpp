@@ -4,18 +4,19 @@
 #include "host/parameter_changes.h"
 #include "host/processor_driver.h"
 #include "params/preset_file.h"
-#include "params/state_records.h"
+#include "vst3/state_streams.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_riff.h"
 #include "tools/render/files.h"
+#include "tools/render/lv2_source.h"
 #include "tools/render/plugin_source.h"
+#include "tools/render/progress.h"
 #include "tools/render/text.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iterator>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace Render {
 
@@ -32,41 +33,6 @@ constexpr int kChunkTargetFrames = 65536;
 // a host may carry some meta data beside the two records.
 constexpr size_t kMaxStateFileBytes = 1 << 20;
 constexpr size_t kMaxPresetFileBytes = 16 << 20;
-
-// A percentage on the terminal, for renders that take a while.
-class Progress
-{
-public:
-    explicit Progress(int64_t totalFrames) : total(totalFrames), shown(isatty(STDERR_FILENO) == 1) {}
-
-    void update(int64_t done)
-    {
-        if (!shown || total <= 0)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - started < kQuietTime || now - lastPrint < kInterval)
-            return;
-        lastPrint = now;
-        printed = true;
-        std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(done * 100 / total));
-        std::fflush(stderr);
-    }
-
-    ~Progress()
-    {
-        if (printed)
-            std::fprintf(stderr, "\r              \r");
-    }
-
-private:
-    static constexpr std::chrono::milliseconds kQuietTime{500};
-    static constexpr std::chrono::milliseconds kInterval{100};
-    const int64_t total;
-    const bool shown;
-    bool printed = false;
-    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastPrint{};
-};
 
 IPtr<MemoryStream> streamOf(std::vector<uint8_t> bytes = {})
 {
@@ -164,11 +130,11 @@ bool loadSettings(const Options& options, SundraxHost::LoadedEffect& effect, Sun
     return true;
 }
 
-// One layout of the audio path: samples as the processor takes them
+// One layout of the audio path: samples as the plug-in takes them
 // (`Sample`) and as they go to the file (`Stored`).
 template <class Sample, class Stored, class ReadFrames>
-bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* processor, int channels, int blockSize,
-                   int64_t total, std::string& error)
+bool streamThrough(ReadFrames&& read, OutputFile& output, BlockSource& source, int channels, int blockSize,
+                   int64_t total, Progress& progress, std::string& error)
 {
     const auto width = static_cast<size_t>(channels);
     const int64_t chunkFrames = static_cast<int64_t>(blockSize) * std::max(1, kChunkTargetFrames / blockSize);
@@ -184,30 +150,6 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
         outChannels[c] = planarOut.data() + c * static_cast<size_t>(blockSize);
     }
 
-    AudioBusBuffers inBus;
-    AudioBusBuffers outBus;
-    inBus.numChannels = outBus.numChannels = channels;
-    if constexpr (sizeof(Sample) == sizeof(Sample32))
-    {
-        inBus.channelBuffers32 = inChannels;
-        outBus.channelBuffers32 = outChannels;
-    }
-    else
-    {
-        inBus.channelBuffers64 = inChannels;
-        outBus.channelBuffers64 = outChannels;
-    }
-    IPtr<SundraxHost::ParameterChanges> noChanges = IPtr<SundraxHost::ParameterChanges>::adopt(new SundraxHost::ParameterChanges);
-    ProcessData data;
-    data.processMode = kOffline;
-    data.symbolicSampleSize = sizeof(Sample) == sizeof(Sample32) ? kSample32 : kSample64;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = noChanges.get();
-
-    Progress progress(total);
     for (int64_t done = 0; done < total;)
     {
         const int64_t n = std::min(chunkFrames, total - done);
@@ -220,8 +162,7 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
             for (size_t k = 0; k < length; ++k)
                 for (size_t c = 0; c < width; ++c)
                     inChannels[c][k] = from[k * width + c];
-            data.numSamples = static_cast<int32>(length);
-            processor->process(data);
+            source.process(inChannels, outChannels, static_cast<int32>(length));
             Stored* to = interleavedOut.data() + static_cast<size_t>(start) * width;
             for (size_t k = 0; k < length; ++k)
                 for (size_t c = 0; c < width; ++c)
@@ -230,7 +171,7 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
         if (!output.write(interleavedOut.data(), n, error))
             return false;
         done += n;
-        progress.update(done);
+        progress.update(done, total);
     }
     return true;
 }
@@ -238,13 +179,14 @@ bool streamThrough(ReadFrames&& read, OutputFile& output, IAudioProcessor* proce
 // The frames of the input file or of the demo, converted once into what the
 // processor takes.
 template <class Sample, class Stored>
-bool streamFrames(const Options& options, InputFile& input, const SundraxHost::Audio& demo, OutputFile& output,
-                  IAudioProcessor* processor, int channels, int64_t total, std::string& error)
+bool streamFrames(bool fromFile, InputFile& input, const SundraxHost::Audio& demo, OutputFile& output,
+                  BlockSource& processor, int channels, int blockSize, int64_t total, Progress& progress,
+                  std::string& error)
 {
-    if (!options.inputPath.empty())
+    if (fromFile)
         return streamThrough<Sample, Stored>(
             [&input](Sample* to, int64_t n, std::string& e) { return input.read(to, n, e); }, output, processor,
-            channels, options.blockSize, total, error);
+            channels, blockSize, total, progress, error);
     int64_t position = 0;
     return streamThrough<Sample, Stored>(
         [&demo, &position](Sample* to, int64_t n, std::string&) {
@@ -255,21 +197,39 @@ bool streamFrames(const Options& options, InputFile& input, const SundraxHost::A
             position += n;
             return true;
         },
-        output, processor, channels, options.blockSize, total, error);
+        output, processor, channels, blockSize, total, progress, error);
 }
 
-// Renders the input (or the demo) into `pending`, closed and ready to commit.
-bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, PendingFile& pending,
-                 std::string& error)
+// One input ("" for the demo, "-" for standard input) with where its
+// output goes.
+struct Job
+{
+    std::string input;
+    OutputTarget output;
+    std::string problem; // why it cannot be rendered, found before rendering
+};
+
+bool openInput(const std::string& path, InputFile& input, std::string& error)
+{
+    if (path != "-")
+        return input.open(path, error);
+    const int fd = openStandardInput(error);
+    return fd >= 0 && input.open(std::make_unique<FileBytes>(fd, true), "standard input", error);
+}
+
+// Renders the job's input into `pending`, closed and ready to commit.
+bool renderAudio(const Options& options, const Job& job, BlockSource& processor, PendingFile& pending,
+                 Progress& progress, std::string& error)
 {
     InputFile input;
     SundraxHost::Audio demo;
     int channels = kDemoChannels;
     int rate = options.demoRate;
     int64_t total = 0;
-    if (!options.inputPath.empty())
+    const bool fromFile = !job.input.empty();
+    if (fromFile)
     {
-        if (!input.open(options.inputPath, error))
+        if (!openInput(job.input, input, error))
             return false;
         channels = input.channels();
         rate = input.rate();
@@ -281,87 +241,253 @@ bool renderAudio(const Options& options, SundraxHost::ProcessorDriver& driver, P
         total = static_cast<int64_t>(demo[0].size());
     }
 
-    if (!pending.create(options.outputPath, error))
+    if (!pending.create(job.output, error))
         return false;
     FileBytes bytes(pending.descriptor(), false);
     OutputFile output;
-    if (!output.create(bytes, options.outputPath, channels, rate, options.format, error))
+    if (!output.create(bytes, job.output.path, channels, rate, options.format, error))
         return false;
 
-    SundraxHost::DriverSetup setup;
-    setup.channels = channels;
-    setup.sampleRate = rate;
-    setup.sampleSize = options.sampleSize == 64 ? kSample64 : kSample32;
-    setup.blockSize = options.blockSize;
-    if (!driver.start(setup, false))
-    {
-        error = "the processor refused the set-up (" + std::to_string(channels) + " channels, " +
-                std::to_string(rate) + " Hz, " + std::to_string(options.sampleSize) + "-bit)";
+    if (!processor.start(channels, rate, options.sampleSize, options.blockSize, error))
         return false;
-    }
 
     // Samples are converted once on the way in (to the processing size) and
     // once on the way out; a float file keeps floats all the way.
     const bool storedAsFloat = options.format == OutputFormat::Float32;
-    IAudioProcessor* processor = driver.processor();
+    const int block = options.blockSize;
     bool streamed = false;
     if (options.sampleSize == 64)
-        streamed = storedAsFloat
-                       ? streamFrames<Sample64, float>(options, input, demo, output, processor, channels, total, error)
-                       : streamFrames<Sample64, double>(options, input, demo, output, processor, channels, total, error);
+        streamed = storedAsFloat ? streamFrames<Sample64, float>(fromFile, input, demo, output, processor, channels,
+                                                                 block, total, progress, error)
+                                 : streamFrames<Sample64, double>(fromFile, input, demo, output, processor, channels,
+                                                                  block, total, progress, error);
     else
-        streamed = storedAsFloat
-                       ? streamFrames<Sample32, float>(options, input, demo, output, processor, channels, total, error)
-                       : streamFrames<Sample32, double>(options, input, demo, output, processor, channels, total, error);
-    driver.stop();
+        streamed = storedAsFloat ? streamFrames<Sample32, float>(fromFile, input, demo, output, processor, channels,
+                                                                 block, total, progress, error)
+                                 : streamFrames<Sample32, double>(fromFile, input, demo, output, processor, channels,
+                                                                  block, total, progress, error);
+    processor.stop();
     return streamed && output.finish(error) && pending.close(error);
 }
 
-bool prepareFile(PendingFile& pending, const std::string& path, const std::vector<uint8_t>& bytes,
+bool prepareFile(PendingFile& pending, const OutputTarget& target, const std::vector<uint8_t>& bytes,
                  std::string& error)
 {
     if (bytes.empty())
     {
-        error = "the plug-in reported no state to write to " + quoted(path);
+        error = "the plug-in reported no state to write to " + quoted(target.path);
         return false;
     }
-    return pending.create(path, error) && pending.write(bytes, error) && pending.close(error);
+    return pending.create(target, error) && pending.write(bytes, error) && pending.close(error);
+}
+
+// Every output of the run, resolved as the file system resolves it before
+// anything is rendered.
+struct Plan
+{
+    std::vector<Job> jobs;
+    OutputTarget state;
+    OutputTarget preset;
+};
+
+// One output with what the user calls it, for messages about clashes.
+struct NamedOutput
+{
+    std::string what;
+    const OutputTarget* target;
+};
+
+bool checkClashes(const Options& options, const Plan& plan, std::string& error)
+{
+    std::vector<NamedOutput> outputs;
+    for (const Job& job : plan.jobs)
+        if (job.problem.empty())
+            outputs.push_back({options.outDir.empty() ? "OUTPUT " + quoted(job.output.path)
+                                                      : "the output of " + quoted(job.input) + " (" +
+                                                            quoted(job.output.path) + ")",
+                               &job.output});
+    if (!options.saveStatePath.empty())
+        outputs.push_back({"--save-state " + quoted(plan.state.path), &plan.state});
+    if (!options.savePresetPath.empty())
+        outputs.push_back({"--save-preset " + quoted(plan.preset.path), &plan.preset});
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t k = i + 1; k < outputs.size(); ++k)
+            if (sameFile(*outputs[i].target, *outputs[k].target))
+            {
+                error = outputs[i].what + " and " + outputs[k].what + " are the same file";
+                return false;
+            }
+    // In a folder of outputs, none may take the place of an input.
+    if (options.outDir.empty())
+        return true;
+    for (const std::string& input : options.inputs)
+    {
+        struct stat info{};
+        if (stat(input.c_str(), &info) != 0)
+            continue;
+        for (const Job& job : plan.jobs)
+            if (job.problem.empty() && job.output.newName.empty() && job.output.device == info.st_dev &&
+                job.output.inode == info.st_ino)
+            {
+                error = "the output " + quoted(job.output.path) + " would replace the input " + quoted(input);
+                return false;
+            }
+    }
+    return true;
+}
+
+bool planOutputs(const Options& options, Plan& plan, std::string& error)
+{
+    if (options.outDir.empty())
+    {
+        if (!options.outputPath.empty())
+        {
+            Job job;
+            job.input = options.inputs.empty() ? std::string() : options.inputs.front();
+            if (!resolveOutput(options.outputPath, job.output, error))
+                return false;
+            plan.jobs.push_back(job);
+        }
+    }
+    else
+    {
+        struct stat info{};
+        if (stat(options.outDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        {
+            error = "the output folder " + quoted(options.outDir) + " is not a folder";
+            return false;
+        }
+        const std::string folder = options.outDir.back() == '/' ? options.outDir : options.outDir + "/";
+        for (const std::string& input : options.inputs)
+        {
+            Job job;
+            job.input = input;
+            if (!resolveOutput(folder + outputNameFor(input), job.output, job.problem))
+                job.output.path = folder + outputNameFor(input);
+            plan.jobs.push_back(job);
+        }
+    }
+    if (!options.saveStatePath.empty() && !resolveOutput(options.saveStatePath, plan.state, error))
+        return false;
+    if (!options.savePresetPath.empty() && !resolveOutput(options.savePresetPath, plan.preset, error))
+        return false;
+    return checkClashes(options, plan, error);
+}
+
+std::string progressLabel(const Options& options, size_t index)
+{
+    if (options.outDir.empty())
+        return "rendering";
+    const std::string& input = options.inputs[index];
+    const size_t slash = input.find_last_of('/');
+    return "rendering " + std::to_string(index + 1) + "/" + std::to_string(options.inputs.size()) + " " +
+           quoted(slash == std::string::npos ? input : input.substr(slash + 1));
+}
+
+// Renders every job through `source` and puts its output in place, with the
+// settings files that wait beside them.
+bool renderJobs(const Options& options, const Plan& plan, BlockSource& source,
+                const std::vector<PendingFile*>& settingsFiles, Progress::Clock::time_point started,
+                const std::function<void(const std::string&)>& report)
+{
+    std::string error;
+    const bool shown = progressShown();
+    if (options.outDir.empty())
+    {
+        // One output: everything is put in place together, or nothing.
+        std::vector<PendingFile*> outputs;
+        PendingFile audio;
+        if (!plan.jobs.empty())
+        {
+            Progress progress(stderr, shown, started, progressLabel(options, 0));
+            if (!renderAudio(options, plan.jobs.front(), source, audio, progress, error))
+            {
+                report(error);
+                return false;
+            }
+            outputs.push_back(&audio);
+        }
+        outputs.insert(outputs.end(), settingsFiles.begin(), settingsFiles.end());
+        if (commitFiles(outputs, error))
+            return true;
+        report(error);
+        return false;
+    }
+
+    // Several: each output is put in place when its input is done; one that
+    // fails is reported and the others go on. The settings files follow if
+    // any input was written.
+    bool allWritten = true;
+    bool anyWritten = false;
+    for (size_t i = 0; i < plan.jobs.size(); ++i)
+    {
+        const Job& job = plan.jobs[i];
+        error = job.problem;
+        PendingFile audio;
+        bool written = false;
+        if (error.empty())
+        {
+            Progress progress(stderr, shown, started, progressLabel(options, i));
+            written = renderAudio(options, job, source, audio, progress, error);
+        }
+        written = written && commitFiles({&audio}, error);
+        if (!written)
+        {
+            report("skipped " + quoted(job.input) + ": " + error);
+            allWritten = false;
+        }
+        anyWritten = anyWritten || written;
+    }
+    if (anyWritten && !commitFiles(settingsFiles, error))
+    {
+        report(error);
+        return false;
+    }
+    return allWritten;
 }
 
 } // namespace
 
-bool render(const Options& options, std::string& error)
+bool render(const Options& options, const std::function<void(const std::string&)>& report)
 {
+    const auto started = Progress::Clock::now();
+    std::string error;
+    const auto fail = [&report, &error]() {
+        report(error);
+        return false;
+    };
+    Plan plan;
+    if (!planOutputs(options, plan, error))
+        return fail();
+    if (options.pluginFormat == PluginFormat::lv2)
+    {
+        // Audio only: the options parser lets no state, preset or listing through.
+        Lv2Source source(options);
+        return renderJobs(options, plan, source, {}, started, report);
+    }
     auto effect = openPlugin(options.pluginPath, error);
     if (!effect)
-        return false;
+        return fail();
     SundraxHost::ProcessorDriver driver(effect->component());
     if (!loadSettings(options, *effect, driver, error))
-        return false;
+        return fail();
     if (options.listParams)
     {
         // The controller learns the values as after a host's load.
         effect->syncControllerFromProcessor();
         listParameters(effect->controller(), stdout);
+        std::fflush(stdout);
     }
 
-    // Everything this run writes waits under a temporary name until all of
-    // it is ready.
-    std::vector<PendingFile*> outputs;
-    PendingFile audio;
+    // The state and preset files wait under temporary names with the audio.
+    std::vector<PendingFile*> settingsFiles;
     PendingFile state;
     PendingFile preset;
-    if (!options.outputPath.empty())
-    {
-        if (!renderAudio(options, driver, audio, error))
-            return false;
-        outputs.push_back(&audio);
-    }
     if (!options.saveStatePath.empty())
     {
-        if (!prepareFile(state, options.saveStatePath, driver.saveState(), error))
-            return false;
-        outputs.push_back(&state);
+        if (!prepareFile(state, plan.state, driver.saveState(), error))
+            return fail();
+        settingsFiles.push_back(&state);
     }
     if (!options.savePresetPath.empty())
     {
@@ -370,14 +496,24 @@ bool render(const Options& options, std::string& error)
         if (component.empty() || controller.empty())
         {
             error = "the plug-in reported no state to write to " + quoted(options.savePresetPath);
-            return false;
+            return fail();
         }
-        if (!prepareFile(preset, options.savePresetPath,
-                         Mini::writePresetFile(processorClassId(*effect), component, controller), error))
-            return false;
-        outputs.push_back(&preset);
+        if (!prepareFile(preset, plan.preset, Mini::writePresetFile(processorClassId(*effect), component, controller),
+                         error))
+            return fail();
+        settingsFiles.push_back(&preset);
     }
-    return commitFiles(outputs, error);
+    Vst3Source source(driver);
+    return renderJobs(options, plan, source, settingsFiles, started, report);
+}
+
+bool render(const Options& options, std::string& error)
+{
+    error.clear();
+    return render(options, [&error](const std::string& line) {
+        if (error.empty())
+            error = line;
+    });
 }
 
 } // namespace Render

@@ -4,14 +4,14 @@
 // locale with a decimal comma would otherwise change what printf writes and
 // what strtod reads inside the plug-in.
 
-#include "vst3/base_types.h"
+#include <cstdint>
 
-namespace Steinberg {
+namespace Mini {
 
 // Writes `value` with `decimals` digits after the point, as printf's "%.Nf"
 // writes it in the "C" locale, terminated. False, with an empty text, when
 // it does not fit in `size` bytes.
-bool printFixed(double value, int decimals, char* text, int32 size);
+bool printFixed(double value, int decimals, char* text, int32_t size);
 
 // Reads a number from the start of `text` exactly as strtod reads it in the
 // "C" locale: white space skipped, an optional sign, decimal or "0x"
@@ -21,4 +21,4 @@ bool printFixed(double value, int decimals, char* text, int32 size);
 // then left as it was).
 const char* scanNumber(const char* text, double& value);
 
-} // namespace Steinberg
+} // namespace Mini

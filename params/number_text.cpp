@@ -1,11 +1,11 @@
-#include "vst3/number_text.h"
+#include "params/number_text.h"
 
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
-namespace Steinberg {
+namespace Mini {
 
 namespace {
 bool isCSpace(char c)
@@ -111,7 +111,7 @@ const char* readUnsigned(const char* first, const char* last, bool hex, double& 
 }
 } // namespace
 
-bool printFixed(double value, int decimals, char* text, int32 size)
+bool printFixed(double value, int decimals, char* text, int32_t size)
 {
     if (text == nullptr || size <= 0)
         return false;
@@ -149,4 +149,4 @@ const char* scanNumber(const char* text, double& value)
     return end;
 }
 
-} // namespace Steinberg
+} // namespace Mini
