@@ -99,12 +99,13 @@ void GdiplusDrawing::lettering(const wchar_t* text, const wchar_t* face, int siz
 {
     g.Flush(Gdiplus::FlushIntentionSync);
     HDC dc = g.GetHDC();
-    HFONT font = CreateFontW(-size, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    HFONT font = CreateFontW(-scaledFontSize(size, scale), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, face);
     HGDIOBJ previousFont = SelectObject(dc, font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, gdiColour(argb));
-    RECT rect{box.left, box.top, box.right, box.bottom};
+    const TextBox at = scaledTextBox(box, scale);
+    RECT rect{at.left, at.top, at.right, at.bottom};
     DrawTextW(dc, text, -1, &rect, flags);
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);

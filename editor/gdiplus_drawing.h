@@ -2,7 +2,9 @@
 // The panel's drawing calls on a GDI+ surface: each shape makes its pen or
 // brush on the stack and deletes it on return, lettering is GDI text on the
 // device context borrowed from GDI+. GDI+ status codes are left in the
-// Graphics object: a failed shape never stops a repaint.
+// Graphics object: a failed shape never stops a repaint. On a panel shown at
+// another scale the Graphics' transform scales the shapes; GDI text knows no
+// such transform, so its box and size are taken to screen pixels here.
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -16,7 +18,7 @@ namespace Hardware {
 class GdiplusDrawing final : public Drawing
 {
 public:
-    explicit GdiplusDrawing(Gdiplus::Graphics& graphics) : g(graphics) {}
+    explicit GdiplusDrawing(Gdiplus::Graphics& graphics, double scale = 1.0) : g(graphics), scale(scale) {}
 
     void line(uint32_t argb, float width, PanelPoint a, PanelPoint b) override;
     void fillRect(uint32_t argb, PanelRect r) override;
@@ -36,6 +38,7 @@ public:
 
 private:
     Gdiplus::Graphics& g;
+    double scale;
     std::optional<Gdiplus::Pen> held;
     std::optional<Gdiplus::LinearGradientBrush> heldBrush;
 };

@@ -1,7 +1,5 @@
 #include "editor/panel_canvas.h"
 
-#include "editor/skin/panel_layout.h"
-
 #include <gdiplus.h>
 
 #include <cwchar>
@@ -29,12 +27,12 @@ bool pngEncoder(CLSID& clsid)
 }
 } // namespace
 
-PanelCanvas::PanelCanvas()
+PanelCanvas::PanelCanvas(int width, int height) : w(width), h(height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kPanelWidth;
-    info.bmiHeader.biHeight = -kPanelHeight;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -62,12 +60,12 @@ PanelCanvas::~PanelCanvas()
 uint32_t PanelCanvas::rgb(int x, int y) const
 {
     GdiFlush();
-    return bits[y * kPanelWidth + x] & 0xFFFFFFu;
+    return bits[y * w + x] & 0xFFFFFFu;
 }
 
-bool PanelCanvas::copyFrom(HDC source)
+bool PanelCanvas::copyFrom(HDC source, int x, int y)
 {
-    return valid() && BitBlt(dc, 0, 0, kPanelWidth, kPanelHeight, source, 0, 0, SRCCOPY) != 0;
+    return valid() && BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY) != 0;
 }
 
 bool PanelCanvas::savePng(const wchar_t* path) const
@@ -78,7 +76,7 @@ bool PanelCanvas::savePng(const wchar_t* path) const
     CLSID png;
     if (!pngEncoder(png))
         return false;
-    Gdiplus::Bitmap image(kPanelWidth, kPanelHeight, kPanelWidth * 4, PixelFormat32bppRGB,
+    Gdiplus::Bitmap image(w, h, w * 4, PixelFormat32bppRGB,
                           reinterpret_cast<BYTE*>(bits));
     return image.Save(path, &png, nullptr) == Gdiplus::Ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// An off-screen 900 x 500 panel: a top-down 32-bit DIB section selected into a
-// memory device context, as the editor's back buffer, with its pixels
-// readable and savable as PNG. For tools, tests and benchmarks.
+// An off-screen panel, 900 x 500 or the panel's size at another scale: a
+// top-down 32-bit DIB section selected into a memory device context, as the
+// editor's back buffer, with its pixels readable and savable as PNG. For
+// tools, tests and benchmarks.
 
 #include <windows.h>
 
@@ -12,7 +13,7 @@ namespace Hardware {
 class PanelCanvas
 {
 public:
-    PanelCanvas();
+    explicit PanelCanvas(int width = 900, int height = 500);
     ~PanelCanvas();
     PanelCanvas(const PanelCanvas&) = delete;
     PanelCanvas& operator=(const PanelCanvas&) = delete;
@@ -24,13 +25,19 @@ public:
     uint32_t* pixels() { return bits; }
     uint32_t rgb(int x, int y) const;
 
-    // Copies the 900 x 500 area at the top left of `source`, e.g. a window's DC.
-    bool copyFrom(HDC source);
+    int width() const { return w; }
+    int height() const { return h; }
+
+    // Copies the canvas-sized area of `source` (e.g. a window's DC) whose
+    // top-left corner is at (x, y).
+    bool copyFrom(HDC source, int x = 0, int y = 0);
 
     // Saves the pixels with GDI+'s PNG encoder; GDI+ must be running.
     bool savePng(const wchar_t* path) const;
 
 private:
+    int w;
+    int h;
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;

@@ -6,33 +6,31 @@
 
 namespace Sundrax {
 
-using namespace Steinberg;
-
 bool PanelInput::press(int x, int y)
 {
-    const Panel::Zone zone = Panel::hitTest(x, y);
+    const Panel::Zone zone =
+        Panel::hitTest(Panel::panelPixel(x, pixelsPerPanelPixel), Panel::panelPixel(y, pixelsPerPanelPixel));
     switch (zone.kind)
     {
     case Panel::ZoneKind::appearanceKey:
-        controller->appearance = zone.index;
-        controller->setDirty(true);
+        model.setAppearance(zone.index);
         window.invalidate();
         return false;
     case Panel::ZoneKind::presetKey:
     {
         const Mini::Preset& preset = Mini::presets[zone.index];
-        for (int32 id = 0; id < static_cast<int32>(Mini::kBypass); ++id)
+        for (uint32_t id = 0; id < Mini::kBypass; ++id)
             edit(id, Mini::clampNormalized(preset.values[id]));
         edit(Mini::kBypass, 0.0);
         return false;
     }
     case Panel::ZoneKind::rocker:
-        edit(Mini::kBypass, Panel::rockerValue(controller->getParamNormalized(Mini::kBypass)));
+        edit(Mini::kBypass, Panel::rockerValue(model.value(Mini::kBypass)));
         return false;
     case Panel::ZoneKind::channel:
-        dragLastY = y;
+        dragLastY = panelY(y);
         dragParam = zone.index;
-        controller->beginEdit(static_cast<Vst::ParamID>(dragParam));
+        model.beginEdit(static_cast<uint32_t>(dragParam));
         return true;
     case Panel::ZoneKind::none:
         break;
@@ -44,47 +42,46 @@ void PanelInput::move(int y, bool shift)
 {
     if (dragParam < 0)
         return;
-    const auto param = static_cast<Vst::ParamID>(dragParam);
-    const double v = Panel::dragValue(controller->getParamNormalized(param), dragLastY, y, shift,
-                                      controller->appearance);
-    controller->setParamNormalized(param, v);
-    controller->performEdit(param, v);
+    const auto param = static_cast<uint32_t>(dragParam);
+    const double to = panelY(y);
+    const double v = Panel::dragValue(model.value(param), dragLastY - to, shift, model.appearance());
+    model.performEdit(param, v);
     window.invalidate();
-    dragLastY = y;
+    dragLastY = to;
 }
 
 bool PanelInput::endDrag()
 {
     if (dragParam < 0)
         return false;
-    const auto param = static_cast<Vst::ParamID>(dragParam);
+    const auto param = static_cast<uint32_t>(dragParam);
     dragParam = -1;
-    controller->endEdit(param);
+    model.endEdit(param);
     return true;
 }
 
 void PanelInput::doubleClick(int x, int y)
 {
-    const int id = Panel::channelAt(x, y);
+    const int id =
+        Panel::channelAt(Panel::panelPixel(x, pixelsPerPanelPixel), Panel::panelPixel(y, pixelsPerPanelPixel));
     if (id >= 0)
-        edit(id, Mini::specs[id].defaultNormalized);
+        edit(static_cast<uint32_t>(id), Mini::specs[id].defaultNormalized);
 }
 
 void PanelInput::wheel(int x, int y, int delta)
 {
-    const int id = Panel::channelAt(x, y);
+    const int id =
+        Panel::channelAt(Panel::panelPixel(x, pixelsPerPanelPixel), Panel::panelPixel(y, pixelsPerPanelPixel));
     if (id >= 0)
-        edit(id, Panel::wheelValue(controller->getParamNormalized(static_cast<Vst::ParamID>(id)), delta));
+        edit(static_cast<uint32_t>(id), Panel::wheelValue(model.value(static_cast<uint32_t>(id)), delta));
 }
 
-void PanelInput::edit(int32 id, double value)
+void PanelInput::edit(uint32_t id, double value)
 {
-    const auto param = static_cast<Vst::ParamID>(id);
-    controller->beginEdit(param);
-    controller->setParamNormalized(param, value);
-    controller->performEdit(param, value);
+    model.beginEdit(id);
+    model.performEdit(id, value);
     window.invalidate();
-    controller->endEdit(param);
+    model.endEdit(id);
 }
 
 } // namespace Sundrax

@@ -18,28 +18,39 @@ Skin::~Skin()
     // `pixels` is freed after this body, once GDI+ is gone.
 }
 
-void Skin::background(int appearance)
+void Skin::background(int appearance, double scale)
 {
-    if (appearance == cachedAppearance)
+    if (appearance == cachedAppearance && scale == cachedScale)
         return;
     // The bitmap reads the buffer in place: drop it before the buffer changes.
     backgroundBitmap.reset();
-    buildBackground(pixels, appearance);
-    backgroundBitmap.reset(new Gdiplus::Bitmap(kSurfaceWidth, kSurfaceHeight, kSurfaceStrideBytes,
-                                               PixelFormat32bppARGB,
+    const PixelSize size = panelSizeAt(scale);
+    buildBackground(pixels, appearance, size.width, size.height, scale);
+    backgroundBitmap.reset(new Gdiplus::Bitmap(size.width, size.height, size.width * 4, PixelFormat32bppARGB,
                                                reinterpret_cast<BYTE*>(pixels.data())));
     cachedAppearance = appearance;
+    cachedScale = scale;
 }
 
-void Skin::paint(HDC dc, int appearance, const double (&values)[8])
+void Skin::paint(HDC dc, int appearance, const double (&values)[8], double scale)
 {
-    background(appearance);
+    background(appearance, scale);
+    const PixelSize size = panelSizeAt(scale);
 
     Gdiplus::Graphics g(dc);
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     if (backgroundBitmap)
-        g.DrawImage(backgroundBitmap.get(), Gdiplus::Rect(0, 0, kPanelWidth, kPanelHeight));
-    GdiplusDrawing d(g);
+        g.DrawImage(backgroundBitmap.get(), Gdiplus::Rect(0, 0, size.width, size.height));
+    if (scale != 1.0)
+    {
+        // Pixel centres lie at whole coordinates in GDI+: panel pixel p
+        // covers screen pixels s p to s (p + 1), whose middle is
+        // s p + (s - 1) / 2.
+        const auto s = static_cast<Gdiplus::REAL>(scale);
+        g.TranslateTransform((s - 1.0f) / 2.0f, (s - 1.0f) / 2.0f);
+        g.ScaleTransform(s, s);
+    }
+    GdiplusDrawing d(g, scale);
     paintPanel(d, appearance, values);
 }
 

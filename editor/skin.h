@@ -26,13 +26,17 @@ public:
     Skin& operator=(const Skin&) = delete;
 
     // Makes `backgroundBitmap` show the surface of `appearance` (1 VINTAGE,
-    // 2 SILVER, anything else ORIGINAL); rebuilds only when it changes.
-    void background(int appearance);
+    // 2 SILVER, anything else ORIGINAL) at `scale` screen pixels per panel
+    // pixel, panelSizeAt(scale) large; rebuilds only when either changes.
+    void background(int appearance, double scale = 1.0);
 
-    // Paints the whole 900 x 500 panel on `dc`: surface, title plate, keys,
-    // the seven controls with readouts, legends, rocker, footer and screws.
-    // `values` are the eight normalized parameter values, not clamped.
-    void paint(HDC dc, int appearance, const double (&values)[8]);
+    // Paints the whole panel on `dc` at `scale` screen pixels per panel
+    // pixel, panelSizeAt(scale) large (900 x 500 at 1): surface, title plate,
+    // keys, the seven controls with readouts, legends, rocker, footer and
+    // screws. `values` are the eight normalized parameter values, not
+    // clamped. Shapes are scaled by the Graphics' transform, lettering is
+    // laid out in screen pixels (scaledTextBox, scaledFontSize).
+    void paint(HDC dc, int appearance, const double (&values)[8], double scale = 1.0);
 
     // Rotary knob centred on (cx, cy); pointer at value * 270 - 135 degrees.
     static void knob(Gdiplus::Graphics& g, float cx, float cy, double value, int appearance,
@@ -53,7 +57,8 @@ public:
 
     ULONG_PTR gdiplusToken = 0;              // from GdiplusStartup; 0 if none
     int cachedAppearance = -1;               // surface shown by backgroundBitmap
-    std::vector<uint32_t> pixels;            // 900 x 500 ARGB, the bitmap's memory
+    double cachedScale = 1.0;                // and the scale it was built for
+    std::vector<uint32_t> pixels;            // ARGB at the panel's size, the bitmap's memory
     std::unique_ptr<Gdiplus::Bitmap> backgroundBitmap;   // over `pixels`, no copy
 };
 

@@ -130,19 +130,4 @@ tresult PLUGIN_API RunLoop::queryInterface(const TUID iid, void** obj)
     return FObject::queryInterface(iid, obj);
 }
 
-tresult PLUGIN_API PlugFrame::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (answer<IPlugFrame>(iid, static_cast<IPlugFrame*>(this), obj))
-        return kResultOk;
-    if (loop && Linux::IRunLoop::iid.matches(iid))
-    {
-        loop->addRef();
-        *obj = static_cast<Linux::IRunLoop*>(loop.get());
-        return kResultOk;
-    }
-    return FObject::queryInterface(iid, obj);
-}
-
 } // namespace SundraxHost

@@ -1,11 +1,10 @@
 #pragma once
 // The host side of a Linux editor: a run loop on poll() that calls the view's
-// registered descriptor and timer handlers, and the plug frame that hands it
-// to the view. Everything runs on the thread that calls run(), as a host's
-// GUI thread would.
+// registered descriptor and timer handlers (the host's plug frame hands it to
+// the view). Everything runs on the thread that calls run(), as a host's GUI
+// thread would.
 
 #include "vst3/fobject.h"
-#include "vst3/iplugview.h"
 #include "vst3/irunloop.h"
 
 #include <chrono>
@@ -62,22 +61,6 @@ private:
 
     std::vector<Fd> fds;
     std::vector<Timer> timers;
-};
-
-// A plug frame that offers its run loop (or, for tests of views that need
-// one, none); it refuses to resize the fixed-size view.
-class PlugFrame : public FObject, public IPlugFrame
-{
-public:
-    explicit PlugFrame(RunLoop* loop) : loop(loop) {}
-
-    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
-    uint32 PLUGIN_API release() override { return FObject::release(); }
-
-private:
-    IPtr<RunLoop> loop;
 };
 
 } // namespace SundraxHost

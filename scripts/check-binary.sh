@@ -18,7 +18,7 @@ if [ "$kind" = windows ]; then
   imports="$(printf '%s\n' "$dump" | grep 'DLL Name:' | awk '{print toupper($3)}' | sort -u | tr '\n' ' ')"
   for dll in $imports; do
     case "$dll" in
-      KERNEL32.DLL|USER32.DLL|GDI32.DLL|GDIPLUS.DLL|MSVCRT.DLL) ;;
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|GDIPLUS.DLL|MSVCRT.DLL|SHELL32.DLL) ;;
       *) fail "imports a library a host machine may lack: $dll (all imports: $imports)" ;;
     esac
   done

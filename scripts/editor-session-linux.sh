@@ -22,8 +22,12 @@ mkdir -p "$2"
 out_dir="$(cd "$2" && pwd)"
 # shellcheck source=xvfb.sh
 source "$root/scripts/xvfb.sh"
+# A settings folder of its own: the session shows the panel at 100 %,
+# whatever size the user last chose.
+config="$(mktemp -d)"
+export XDG_CONFIG_HOME="$config"
 xvfb_start
-trap xvfb_stop EXIT
+trap 'xvfb_stop; rm -rf "$config"' EXIT
 "$exe" --script "$root/tools/editor-host/demo-session.txt" \
   --screenshot "$out_dir/editor-session-linux.png" \
   --edits "$out_dir/editor-session-linux-edits.txt"

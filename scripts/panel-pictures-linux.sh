@@ -2,6 +2,7 @@
 # Paints the Linux editor's front panel (the Cairo painter of the native
 # build) into PNG files:
 #   panel-linux-original.png, panel-linux-vintage.png, panel-linux-silver.png
+#   panel-linux-200.png (ORIGINAL at 200 %, as on a HiDPI screen: 1800 x 1000)
 # Usage: scripts/panel-pictures-linux.sh NATIVE_BUILD_DIR OUT_DIR
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -20,3 +21,5 @@ for look in original vintage silver; do
   echo "wrote $2/panel-linux-$look.png"
   appearance=$((appearance + 1))
 done
+"$exe" --appearance 0 --scale 2 "$2/panel-linux-200.png"
+echo "wrote $2/panel-linux-200.png"

@@ -49,4 +49,15 @@ public:
     SUNDRAX_INTERFACE_ID(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3)
 };
 
+// Offered by a view that paints at the screen's scale: the host tells it the
+// ratio of the screen's pixels to its own logical pixels (1.0, 1.5, 2.0 ...),
+// before or after attached() and again when the window changes screens.
+class IPlugViewContentScaleSupport : public FUnknown
+{
+public:
+    using ScaleFactor = float;
+    virtual tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) = 0;
+    SUNDRAX_INTERFACE_ID(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F)
+};
+
 } // namespace Steinberg

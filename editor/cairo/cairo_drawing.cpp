@@ -118,22 +118,22 @@ CairoLayers::~CairoLayers()
         cairo_surface_destroy(l.surface);
 }
 
-cairo_surface_t* CairoLayers::find(const GroupKey& key, double fx, double fy) const
+cairo_surface_t* CairoLayers::find(const GroupKey& key, double scale, double fx, double fy) const
 {
     for (const Layer& l : layers)
-        if (l.key == key && l.fx == fx && l.fy == fy)
+        if (l.key == key && l.scale == scale && l.fx == fx && l.fy == fy)
             return l.surface;
     return nullptr;
 }
 
-void CairoLayers::keep(const GroupKey& key, double fx, double fy, cairo_surface_t* layer)
+void CairoLayers::keep(const GroupKey& key, double scale, double fx, double fy, cairo_surface_t* layer)
 {
     if (layers.size() == CairoLayers::kCapacity)
     {
         cairo_surface_destroy(layers.front().surface);
         layers.erase(layers.begin());
     }
-    layers.push_back({key, fx, fy, layer});
+    layers.push_back({key, scale, fx, fy, layer});
 }
 
 namespace {
@@ -171,11 +171,11 @@ CairoDrawing::~CairoDrawing()
     cairo_restore(target);
 }
 
-// Copies a layer's pixels 1:1 to the whole pixel (x, y) of the panel.
+// Copies a layer's pixels 1:1 to the whole screen pixel (x, y).
 void CairoDrawing::copyLayer(cairo_surface_t* layer, int x, int y)
 {
     cairo_save(target);
-    cairo_translate(target, -kHalfPixel, -kHalfPixel);
+    cairo_identity_matrix(target);
     cairo_set_source_surface(target, layer, x, y);
     cairo_rectangle(target, x, y, cairo_image_surface_get_width(layer),
                     cairo_image_surface_get_height(layer));
@@ -184,34 +184,35 @@ void CairoDrawing::copyLayer(cairo_surface_t* layer, int x, int y)
 }
 
 // A group is kept only where its pixels can be copied exactly: with layers
-// to keep it in, and on a context moved by whole pixels at most.
+// to keep it in, on a context that scales both axes alike and does not turn.
+// Its layer is keyed by the scale and by where the group falls within a
+// screen pixel, so a copy lands exactly where drawing it would.
 void CairoDrawing::beginGroup(GroupKey key, PanelRect extent)
 {
     if (!layers || recording || reusing || !inRange(extent))
         return;
     cairo_matrix_t m;
     cairo_get_matrix(target, &m);
-    const bool wholePixels = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 &&
-                             m.x0 - kHalfPixel == std::floor(m.x0 - kHalfPixel) &&
-                             m.y0 - kHalfPixel == std::floor(m.y0 - kHalfPixel);
-    if (!wholePixels)
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx != m.yy || !(m.xx > 0.0))
         return;
-
-    const double left = std::floor(extent.x), top = std::floor(extent.y);
+    const double scale = m.xx;
+    const double left = m.x0 + scale * extent.x, top = m.y0 + scale * extent.y;
+    const double wholeLeft = std::floor(left), wholeTop = std::floor(top);
     groupKey = key;
-    groupFx = extent.x - left;
-    groupFy = extent.y - top;
-    groupX = static_cast<int>(left) - kLayerMargin;
-    groupY = static_cast<int>(top) - kLayerMargin;
-    if (cairo_surface_t* kept = layers->find(key, groupFx, groupFy))
+    groupScale = scale;
+    groupFx = left - wholeLeft;
+    groupFy = top - wholeTop;
+    groupX = static_cast<int>(wholeLeft) - kLayerMargin;
+    groupY = static_cast<int>(wholeTop) - kLayerMargin;
+    if (cairo_surface_t* kept = layers->find(key, scale, groupFx, groupFy))
     {
         copyLayer(kept, groupX, groupY);
         reusing = true;
         return;
     }
 
-    const int width = static_cast<int>(std::ceil(extent.x + extent.w)) + kLayerMargin - groupX;
-    const int height = static_cast<int>(std::ceil(extent.y + extent.h)) + kLayerMargin - groupY;
+    const int width = static_cast<int>(std::ceil(left + scale * extent.w)) + kLayerMargin - groupX;
+    const int height = static_cast<int>(std::ceil(top + scale * extent.h)) + kLayerMargin - groupY;
     cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS)
     {
@@ -220,7 +221,9 @@ void CairoDrawing::beginGroup(GroupKey key, PanelRect extent)
     }
     recording = layer;
     cr = cairo_create(layer);
-    cairo_translate(cr, kHalfPixel - groupX, kHalfPixel - groupY);
+    cairo_matrix_t inLayer;
+    cairo_matrix_init(&inLayer, scale, 0.0, 0.0, scale, m.x0 - groupX, m.y0 - groupY);
+    cairo_set_matrix(cr, &inLayer);
     prepare(cr);
 }
 
@@ -237,7 +240,7 @@ void CairoDrawing::endGroup()
     cr = target;
     cairo_surface_flush(recording);
     copyLayer(recording, groupX, groupY);
-    layers->keep(groupKey, groupFx, groupFy, recording);
+    layers->keep(groupKey, groupScale, groupFx, groupFy, recording);
     recording = nullptr;
 }
 
@@ -381,12 +384,14 @@ void CairoDrawing::releaseBrush()
     brushHeld = false;
 }
 
-// GDI's single-line DrawTextW in whole pixels. The line's cell is the font's
-// design ascent plus descent, each rounded to whole pixels as GDI's text
-// metrics are; DT_VCENTER puts its top at top + height / 2 - cell / 2 in
+// GDI's single-line DrawTextW in whole screen pixels. The line's cell is the
+// font's design ascent plus descent, each rounded to whole pixels as GDI's
+// text metrics are; DT_VCENTER puts its top at top + height / 2 - cell / 2 in
 // integers. The line starts at the box's left or, centred, at left +
 // (width - advance) / 2, the advance being the sum of the glyphs' whole-pixel
-// advances. Everything is cut off at the box.
+// advances. Everything is cut off at the box. On a scaled context the box
+// and the size are taken to screen pixels first (scaledTextBox,
+// scaledFontSize) and laid out there by the same rules.
 void CairoDrawing::lettering(const wchar_t* text, const wchar_t* face, int size, int weight,
                              uint32_t argb, TextBox box, unsigned flags)
 {
@@ -399,6 +404,19 @@ void CairoDrawing::lettering(const wchar_t* text, const wchar_t* face, int size,
 
     cairo_save(cr);
     cairo_translate(cr, -kHalfPixel, -kHalfPixel);   // text sits on whole pixels
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    TextBox at = scaledTextBox(box, m.xx);
+    const int dx = static_cast<int>(std::lround(m.x0)), dy = static_cast<int>(std::lround(m.y0));
+    at = {at.left + dx, at.top + dy, at.right + dx, at.bottom + dy};
+    const int pixels = scaledFontSize(size, m.xx);
+    cairo_identity_matrix(cr);
+    if (pixels <= 0 || at.right <= at.left || at.bottom <= at.top)
+    {
+        cairo_restore(cr);
+        return;
+    }
+
     CairoFace f = fonts.face(face, weight);
     if (f.face)
     {
@@ -413,19 +431,19 @@ void CairoDrawing::lettering(const wchar_t* text, const wchar_t* face, int size,
                                                          : CAIRO_FONT_WEIGHT_NORMAL);
         CairoFonts::measure(cairo_get_font_face(cr), f);
     }
-    cairo_set_font_size(cr, size);
+    cairo_set_font_size(cr, pixels);
     cairo_set_font_options(cr, fonts.options());
 
-    const int ascent = static_cast<int>(std::lround(size * f.ascentPerPixel));
-    const int descent = static_cast<int>(std::lround(size * f.descentPerPixel));
+    const int ascent = static_cast<int>(std::lround(pixels * f.ascentPerPixel));
+    const int descent = static_cast<int>(std::lround(pixels * f.descentPerPixel));
     cairo_text_extents_t extents;
     cairo_text_extents(cr, utf8, &extents);
     const int advance = static_cast<int>(std::lround(extents.x_advance));
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    const int x = (flags & kTextFlagCentre) ? box.left + (width - advance) / 2 : box.left;
-    const int top = box.top + height / 2 - (ascent + descent) / 2;
+    const int width = at.right - at.left, height = at.bottom - at.top;
+    const int x = (flags & kTextFlagCentre) ? at.left + (width - advance) / 2 : at.left;
+    const int top = at.top + height / 2 - (ascent + descent) / 2;
 
-    cairo_rectangle(cr, box.left, box.top, width, height);
+    cairo_rectangle(cr, at.left, at.top, width, height);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, channel(argb, 16), channel(argb, 8), channel(argb, 0));
     cairo_move_to(cr, x, top + ascent);

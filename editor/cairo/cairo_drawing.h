@@ -5,8 +5,10 @@
 // pixel, so that a pixel's centre lies at whole coordinates as in GDI+: a
 // 1-px line at y = 112 fills row 112 alone. Pens and brushes are only
 // colours, widths and patterns here; a held pen is remembered until released.
+// A context scaled by the caller (the panel shown larger or smaller) scales
+// every shape and pen with it.
 //
-// Text follows GDI's DrawTextW rules in whole pixels (see lettering), with
+// Text follows GDI's DrawTextW rules in whole screen pixels (see lettering), with
 // Cairo's toy font API: "Arial" goes to fontconfig as it is (its metric
 // aliases map it to Liberation Sans), "Consolas" has no alias there and is
 // asked for as "Liberation Mono".
@@ -52,7 +54,8 @@ private:
 };
 
 // The pixels of drawn groups (see Drawing::beginGroup), kept by a painter
-// from one paint to the next: a few, one per key and fraction of a pixel.
+// from one paint to the next: a few, one per key, scale and fraction of a
+// screen pixel.
 class CairoLayers
 {
 public:
@@ -61,16 +64,18 @@ public:
     CairoLayers(const CairoLayers&) = delete;
     CairoLayers& operator=(const CairoLayers&) = delete;
 
-    // The layer drawn for `key` at the fraction (fx, fy) of a pixel; null if none.
-    cairo_surface_t* find(const GroupKey& key, double fx, double fy) const;
+    // The layer drawn for `key` at `scale` and the fraction (fx, fy) of a
+    // screen pixel; null if none.
+    cairo_surface_t* find(const GroupKey& key, double scale, double fx, double fy) const;
     // Keeps `layer` (taking over its reference), dropping the oldest when full.
-    void keep(const GroupKey& key, double fx, double fy, cairo_surface_t* layer);
+    void keep(const GroupKey& key, double scale, double fx, double fy, cairo_surface_t* layer);
 
 private:
     static constexpr std::size_t kCapacity = 8;
     struct Layer
     {
         GroupKey key;
+        double scale;
         double fx;
         double fy;
         cairo_surface_t* surface;
@@ -118,9 +123,11 @@ private:
     const CairoFonts& fonts;
     CairoLayers* layers;
 
-    // The group under way: its key, its place in whole pixels and fraction,
-    // and whether its pixels are being drawn into a new layer or were copied.
+    // The group under way: its key, its scale, its place in whole screen
+    // pixels and fraction, and whether its pixels are being drawn into a new
+    // layer or were copied.
     GroupKey groupKey{};
+    double groupScale = 1.0;
     int groupX = 0;
     int groupY = 0;
     double groupFx = 0.0;

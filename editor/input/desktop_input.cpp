@@ -1,14 +1,14 @@
 #include "editor/input/desktop_input.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 namespace Panel {
 
-bool DoubleClick::secondPress(uint32_t timeMs, int x, int y)
+bool DoubleClick::secondPress(uint32_t timeMs, double x, double y)
 {
     const bool second = armed && static_cast<uint32_t>(timeMs - lastTime) <= kDoubleClickMs &&
-                        std::abs(x - lastX) <= kDoubleClickPx && std::abs(y - lastY) <= kDoubleClickPx;
+                        std::fabs(x - lastX) <= kDoubleClickPx && std::fabs(y - lastY) <= kDoubleClickPx;
     armed = !second;
     lastTime = timeMs;
     lastX = x;

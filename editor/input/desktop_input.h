@@ -10,10 +10,10 @@
 namespace Panel {
 
 // Two left-button presses make a double-click when the second comes at most
-// kDoubleClickMs after the first and at most kDoubleClickPx away from it
-// along each axis: the usual desktop settings (GTK's double-click time and
-// distance). The press after a double-click starts a new count, as on
-// Windows, so three quick presses are a double-click and a single press.
+// kDoubleClickMs after the first and at most kDoubleClickPx panel pixels away
+// from it along each axis: the usual desktop settings (GTK's double-click
+// time and distance). The press after a double-click starts a new count, as
+// on Windows, so three quick presses are a double-click and a single press.
 constexpr uint32_t kDoubleClickMs = 400;
 constexpr int kDoubleClickPx = 5;
 
@@ -21,18 +21,22 @@ class DoubleClick
 {
 public:
     // A left-button press at server time `timeMs` (a 32-bit millisecond clock
-    // that wraps) and window (x, y). True when it is the second press of a
-    // double-click.
-    bool secondPress(uint32_t timeMs, int x, int y);
+    // that wraps) and panel position (x, y). True when it is the second press
+    // of a double-click.
+    bool secondPress(uint32_t timeMs, double x, double y);
     // The next press starts a new count (a press of another button, a drag).
     void forget() { armed = false; }
 
 private:
     bool armed = false;
     uint32_t lastTime = 0;
-    int lastX = 0;
-    int lastY = 0;
+    double lastX = 0.0;
+    double lastY = 0.0;
 };
+
+// The repaint tick of every editor window: how soon changes made by the
+// host (automation, a loaded project) show on the panel.
+constexpr unsigned kRepaintPeriodMs = 100;
 
 // What the panel last showed: the eight values and the appearance it was
 // painted with. Values compare by their bits, so a value that stays NaN is

@@ -4,6 +4,8 @@
 #include "params/parameters.h"
 #include "params/presets.h"
 
+#include <cmath>
+
 namespace Panel {
 
 namespace {
@@ -65,9 +67,14 @@ double dragStep(bool shift, int appearance)
     return kKnobStepPerPixel;
 }
 
-double dragValue(double current, int lastY, int y, bool shift, int appearance)
+double dragValue(double current, double travelUp, bool shift, int appearance)
 {
-    return Mini::clampNormalized(current + (lastY - y) * dragStep(shift, appearance));
+    return Mini::clampNormalized(current + travelUp * dragStep(shift, appearance));
+}
+
+int panelPixel(int i, double scale)
+{
+    return static_cast<int>(std::floor((i + 0.5) / scale));
 }
 
 double wheelValue(double current, int delta)

@@ -1,7 +1,9 @@
 #pragma once
-// The editor's mouse zones and drag arithmetic, in window pixels of the
-// 900 x 500 panel (origin top left, y downward, every bound inclusive). Pure
-// logic with no window calls, so both builds compile and test it.
+// The editor's mouse zones and drag arithmetic, in panel pixels of the
+// 900 x 500 panel (origin top left, y downward, every bound inclusive). A
+// window showing the panel at another scale turns its own pixels into panel
+// pixels first (panelPixel). Pure logic with no window calls, so both builds
+// compile and test it.
 
 namespace Panel {
 
@@ -36,9 +38,13 @@ constexpr double kFaderStepPerPixel = 1.0 / 86.0;
 constexpr double kKnobStepPerPixel = 0.006;
 double dragStep(bool shift, int appearance);
 
-// The value after the mouse went from lastY to y (moving up raises it),
-// applied to the controller's current value and clamped.
-double dragValue(double current, int lastY, int y, bool shift, int appearance);
+// The value after the mouse went `travelUp` panel pixels up (negative:
+// down), applied to the control's current value and clamped.
+double dragValue(double current, double travelUp, bool shift, int appearance);
+
+// The panel pixel under window pixel `i` of a panel shown at `scale` window
+// pixels per panel pixel: the one holding the pixel's centre. i at scale 1.
+int panelPixel(int i, double scale);
 
 // The value after a wheel turn of `delta` units (120 a notch), clamped.
 constexpr double kWheelStepPerNotch = 0.025;

@@ -2,12 +2,32 @@
 
 #include "params/parameters.h"
 
+#include <cmath>
+
 namespace Hardware {
 
 TextBox textBox(float x, float y, float w, float h)
 {
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
             static_cast<int>(y + h)};
+}
+
+namespace {
+int scaledEdge(int edge, double scale)
+{
+    return static_cast<int>(std::lround(edge * scale));
+}
+} // namespace
+
+TextBox scaledTextBox(TextBox box, double scale)
+{
+    return {scaledEdge(box.left, scale), scaledEdge(box.top, scale), scaledEdge(box.right, scale),
+            scaledEdge(box.bottom, scale)};
+}
+
+int scaledFontSize(int size, double scale)
+{
+    return static_cast<int>(std::lround(size * scale));
 }
 
 namespace {

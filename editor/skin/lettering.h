@@ -19,6 +19,13 @@ struct TextBox
 // The float box (x, y, w, h) as GDI takes it: every edge truncated toward zero.
 TextBox textBox(float x, float y, float w, float h);
 
+// Lettering on a panel shown at `scale` screen pixels per panel pixel is laid
+// out in screen pixels, by the same rules: the box with every edge moved to
+// the nearest screen pixel, and the character height rounded to whole
+// pixels. At scale 1 both are as given.
+TextBox scaledTextBox(TextBox box, double scale);
+int scaledFontSize(int size, double scale);
+
 // GDI colour (0x00BBGGRR) of an ARGB colour; alpha is dropped, so text is opaque.
 constexpr uint32_t gdiColour(uint32_t argb)
 {

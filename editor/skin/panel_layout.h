@@ -5,10 +5,27 @@
 
 #include "params/parameters.h"
 
+#include <cmath>
+
 namespace Hardware {
 
 constexpr int kPanelWidth = 900;
 constexpr int kPanelHeight = 500;
+
+// The panel's size in screen pixels when shown at `scale` screen pixels per
+// panel pixel: round(900 s) x round(500 s).
+struct PixelSize
+{
+    int width;
+    int height;
+    bool operator==(const PixelSize& o) const { return width == o.width && height == o.height; }
+    bool operator!=(const PixelSize& o) const { return !(*this == o); }
+};
+
+inline PixelSize panelSizeAt(double scale)
+{
+    return {static_cast<int>(std::lround(kPanelWidth * scale)), static_cast<int>(std::lround(kPanelHeight * scale))};
+}
 
 // Seven control columns, one per parameter 0..6 (Bypass has the rocker).
 constexpr int kColumnCount = 7;

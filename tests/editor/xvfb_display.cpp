@@ -19,9 +19,9 @@ namespace XvfbDisplay {
 namespace {
 constexpr int kStartDeadlineMs = 30000; // a loaded machine can be slow to start it
 constexpr int kStopDeadlineMs = 5000;
-// Large enough for a 900 x 500 window with room above and below it for
-// drags that leave the window.
-constexpr const char* kScreen = "1600x1200x24";
+// Large enough for editors shown at up to 200 % side by side, with room
+// above and below them for drags that leave the window.
+constexpr const char* kScreen = "3840x2400x24";
 
 std::string why = "not started";
 

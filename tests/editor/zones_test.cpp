@@ -81,13 +81,34 @@ TEST(EditorZones, EdgesOfEveryZone)
 
 TEST(EditorZones, DragValueMovesUpRaisesAndClamps)
 {
-    EXPECT_NEAR(Panel::dragValue(0.3, 300, 290, false, 0), 0.36, 1e-12);
-    EXPECT_NEAR(Panel::dragValue(0.3, 300, 310, false, 0), 0.24, 1e-12);
-    EXPECT_NEAR(Panel::dragValue(0.3, 300, 290, true, 2), 0.305, 1e-12);
-    EXPECT_NEAR(Panel::dragValue(0.0, 300, 214, false, 2), 1.0, 1e-12);
-    EXPECT_EQ(Panel::dragValue(0.9, 300, -300, false, 0), 1.0);
-    EXPECT_EQ(Panel::dragValue(0.1, -300, 300, false, 0), 0.0);
-    EXPECT_EQ(Panel::dragValue(std::numeric_limits<double>::quiet_NaN(), 300, 290, false, 0), 0.0);
+    EXPECT_NEAR(Panel::dragValue(0.3, 10, false, 0), 0.36, 1e-12);
+    EXPECT_NEAR(Panel::dragValue(0.3, -10, false, 0), 0.24, 1e-12);
+    EXPECT_NEAR(Panel::dragValue(0.3, 10, true, 2), 0.305, 1e-12);
+    EXPECT_NEAR(Panel::dragValue(0.0, 86, false, 2), 1.0, 1e-12);
+    EXPECT_NEAR(Panel::dragValue(0.3, 2.5, false, 0), 0.315, 1e-12) << "a part of a panel pixel";
+    EXPECT_EQ(Panel::dragValue(0.9, 600, false, 0), 1.0);
+    EXPECT_EQ(Panel::dragValue(0.1, -600, false, 0), 0.0);
+    EXPECT_EQ(Panel::dragValue(std::numeric_limits<double>::quiet_NaN(), 10, false, 0), 0.0);
+}
+
+// A window pixel belongs to the panel pixel that holds its centre.
+TEST(EditorZones, WindowPixelsToPanelPixels)
+{
+    struct Case
+    {
+        int window;
+        double scale;
+        int panel;
+    };
+    const Case cases[] = {
+        {0, 1.0, 0},     {143, 1.0, 143},  {-40, 1.0, -40},  {899, 1.0, 899},
+        {0, 2.0, 0},     {1, 2.0, 0},      {2, 2.0, 1},      {287, 2.0, 143},  {288, 2.0, 144},
+        {-1, 2.0, -1},   {-2, 2.0, -1},    {-3, 2.0, -2},
+        {214, 1.5, 143}, {215, 1.5, 143},  {216, 1.5, 144},
+        {0, 0.75, 0},    {107, 0.75, 143}, {108, 0.75, 144},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Panel::panelPixel(c.window, c.scale), c.panel) << c.window << " at " << c.scale;
 }
 
 TEST(EditorZones, WheelNotchesAndRocker)

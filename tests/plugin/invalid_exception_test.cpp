@@ -8,10 +8,14 @@
 #include "tests/plugin/plugin_fixture.h"
 
 #include "host/parameter_changes.h"
+#include "vst3/iplugview.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -328,6 +332,32 @@ void controllerCalls(LoadedEffect& effect, Caller& call, Log& log)
     });
 }
 
+// The editor view's content scale, the one float a host hands the view.
+void editorCalls(LoadedEffect& effect, Caller& call, Log& log)
+{
+    IPlugView* view = effect.controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    IPtr<IPlugViewContentScaleSupport> scale = queryTo<IPlugViewContentScaleSupport>(view);
+    ASSERT_TRUE(scale);
+    std::vector<std::pair<std::string, float>> factors;
+    for (const Hostile& h : kValues)
+        factors.push_back({h.name, static_cast<float>(h.value)});
+    uint32_t signalling = 0x7F800001u;
+    float bits;
+    std::memcpy(&bits, &signalling, sizeof bits);
+    factors.push_back({"signalling NaN of a float", bits});
+    for (const auto& [name, factor] : factors)
+    {
+        const std::string what = std::string("setContentScaleFactor, ") + name;
+        log.add(what, call(what, [&, f = factor] { return scale->setContentScaleFactor(f); }));
+        ViewRect r;
+        view->getSize(&r);
+        log.add(what + ", width", r.getWidth());
+    }
+    scale = {};
+    view->release();
+}
+
 TEST(UnmaskedInvalid, ProcessorEntryPointsRaiseNothing)
 {
 #if !defined(_WIN32)
@@ -342,6 +372,14 @@ TEST(UnmaskedInvalid, ControllerEntryPointsRaiseNothing)
     TrapReport report;
 #endif
     expectSameAnswers(drive(false, controllerCalls), drive(true, controllerCalls));
+}
+
+TEST(UnmaskedInvalid, EditorViewEntryPointsRaiseNothing)
+{
+#if !defined(_WIN32)
+    TrapReport report;
+#endif
+    expectSameAnswers(drive(false, editorCalls), drive(true, editorCalls));
 }
 
 } // namespace

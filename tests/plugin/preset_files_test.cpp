@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <tuple>
 
 namespace PluginTests {
 namespace {
@@ -59,28 +58,24 @@ TEST(FactoryPresetFiles, BytesFollowTheFormatTable)
         TestSupport::putLittleEndian(expected, 1, 4);
         const auto id = TestSupport::textBytes(TestSupport::kSundraxClassId);
         expected.insert(expected.end(), id.begin(), id.end());
-        TestSupport::putLittleEndian(expected, 132, 8); // list offset: 48 + 72 + 12
+        TestSupport::putLittleEndian(expected, 120, 8); // list offset: 48 + 72
         const auto comp = processorRecord(presetValues(i));
-        const auto cont = controllerRecord(0); // the default appearance
         expected.insert(expected.end(), comp.begin(), comp.end());
-        expected.insert(expected.end(), cont.begin(), cont.end());
+        // A sound, not a look: no controller record.
         const auto list = TestSupport::textBytes("List");
         expected.insert(expected.end(), list.begin(), list.end());
-        TestSupport::putLittleEndian(expected, 2, 4);
-        for (const auto& [chunk, offset, size] :
-             {std::tuple<const char*, uint64_t, uint64_t>{"Comp", 48, 72}, {"Cont", 120, 12}})
-        {
-            expected.insert(expected.end(), chunk, chunk + 4);
-            TestSupport::putLittleEndian(expected, offset, 8);
-            TestSupport::putLittleEndian(expected, size, 8);
-        }
+        TestSupport::putLittleEndian(expected, 1, 4);
+        expected.insert(expected.end(), {'C', 'o', 'm', 'p'});
+        TestSupport::putLittleEndian(expected, 48, 8);
+        TestSupport::putLittleEndian(expected, 72, 8);
         EXPECT_EQ(fileBytes(kFolder / name), expected) << name;
     }
 }
 
 // As a host loads a preset: Comp to the processor and to the controller,
-// then Cont to the controller.
-TEST(FactoryPresetFiles, LoadingOneGivesExactlyThePresetsValues)
+// and Cont, had the file one, to the controller. The panel's look is the
+// user's: loading a factory preset over VINTAGE leaves VINTAGE.
+TEST(FactoryPresetFiles, LoadingOneGivesExactlyThePresetsValuesAndKeepsTheLook)
 {
     for (int i = 0; i < Mini::kPresetCount; ++i)
     {
@@ -90,19 +85,25 @@ TEST(FactoryPresetFiles, LoadingOneGivesExactlyThePresetsValues)
         std::string reason;
         ASSERT_TRUE(Mini::readPresetFile(bytes.data(), bytes.size(), TestSupport::kSundraxClassId, chunks, reason))
             << name << ": " << reason;
-        ASSERT_TRUE(chunks.hasController) << name;
 
         auto effect = loadEffect();
         ASSERT_TRUE(effect);
+        ASSERT_EQ(effect->controller()->setState(streamOf(controllerRecord(1)).get()), kResultOk);
         ASSERT_EQ(effect->component()->setState(streamOf(chunks.component).get()), kResultOk) << name;
         ASSERT_EQ(effect->controller()->setComponentState(streamOf(chunks.component).get()), kResultOk) << name;
-        ASSERT_EQ(effect->controller()->setState(streamOf(chunks.controller).get()), kResultOk) << name;
+        if (chunks.hasController)
+        {
+            ASSERT_EQ(effect->controller()->setState(streamOf(chunks.controller).get()), kResultOk) << name;
+        }
 
         auto saved = streamOf();
         ASSERT_EQ(effect->component()->getState(saved.get()), kResultOk);
         EXPECT_EQ(saved->bytes(), processorRecord(presetValues(i))) << name;
         for (ParamID id = 0; id < Mini::kParamCount; ++id)
             EXPECT_EQ(effect->controller()->getParamNormalized(id), Mini::presets[i].values[id]) << name << " id " << id;
+        auto look = streamOf();
+        ASSERT_EQ(effect->controller()->getState(look.get()), kResultOk);
+        EXPECT_EQ(look->bytes(), controllerRecord(1)) << name << ": still VINTAGE";
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +129,61 @@ TEST(Background, SilverRailsMatchOriginalPanelsDiffer)
             EXPECT_EQ(pixelAt(silver, x, y), pixelAt(original, x, y)) << x << ", " << y;
     EXPECT_NE(pixelAt(silver, 25, 250), pixelAt(original, 25, 250));
     EXPECT_NE(pixelAt(silver, 874, 250), pixelAt(original, 874, 250));
+}
+
+// At other scales the same generator makes the surface at the size shown:
+// at scale 1 it is the surface itself; at 200 % every 2 x 2 block averages
+// to the 100 % pixel but for the grain (finer, with its own steps), the rails
+// stay 25 panel pixels wide, and the darkened rows keep their steps.
+TEST(Background, SurfaceAtTheSizeShown)
+{
+    std::vector<uint32_t> original, same;
+    buildBackground(original, 0);
+    buildBackground(same, 0, 900, 500, 1.0);
+    EXPECT_EQ(same, original);
+
+    for (int appearance : {0, 1, 2})
+    {
+        SCOPED_TRACE("appearance " + std::to_string(appearance));
+        std::vector<uint32_t> small, large;
+        buildBackground(small, appearance);
+        buildBackground(large, appearance, 1800, 1000, 2.0);
+        ASSERT_EQ(large.size(), 1800u * 1000u);
+        auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+        double signedSum = 0.0, largest = 0.0;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 900; ++x)
+                for (int shift : {0, 8, 16})
+                {
+                    int total = 0;
+                    for (int dy : {0, 1})
+                        for (int dx : {0, 1})
+                            total += channel(large[static_cast<size_t>(2 * y + dy) * 1800 + 2 * x + dx], shift);
+                    const double d = total / 4.0 - channel(pixelAt(small, x, y), shift);
+                    signedSum += d;
+                    // The VINTAGE cheeks' wood grain changes faster than a
+                    // panel pixel: at 200 % it shows detail 100 % cannot.
+                    const bool cheek = appearance == 1 && (x < 25 || x > 874);
+                    if (!cheek)
+                        largest = std::max(largest, std::fabs(d));
+                }
+        // The finer grain moves a block by a few levels; on average the two
+        // pictures agree, and no feature moved or changed its width.
+        EXPECT_LT(std::fabs(signedSum / (900.0 * 500.0 * 3.0)), 0.25);
+        EXPECT_LE(largest, 4.0);
+    }
+
+    // The VINTAGE cheek still fades to black at both of its sides, now over
+    // eight screen pixels: black at the outer column and at the last one
+    // before the panel, lit just inside.
+    std::vector<uint32_t> vintage;
+    buildBackground(vintage, 1, 1800, 1000, 2.0);
+    const auto rgb = [&](int x) { return vintage[500 * 1800 + x] & 0xFFFFFFu; };
+    EXPECT_EQ(rgb(0), 0u);
+    EXPECT_NE(rgb(2), 0u);
+    EXPECT_NE(rgb(47), 0u);
+    EXPECT_EQ(rgb(49), 0u);
+    EXPECT_NE(rgb(50), 0u) << "the panel begins at panel pixel 25";
 }
 
 } // namespace

@@ -19,14 +19,15 @@ namespace {
 
 using namespace Hardware;
 
-// A 900 x 500 image surface with a context on it.
+// An image surface of the panel's size (900 x 500 at scale 1) with a
+// context on it.
 struct Surface
 {
     cairo_surface_t* surface;
     cairo_t* cr;
 
-    explicit Surface(cairo_format_t format = CAIRO_FORMAT_RGB24)
-        : surface(cairo_image_surface_create(format, kPanelWidth, kPanelHeight)),
+    explicit Surface(cairo_format_t format = CAIRO_FORMAT_RGB24, double scale = 1.0)
+        : surface(cairo_image_surface_create(format, panelSizeAt(scale).width, panelSizeAt(scale).height)),
           cr(cairo_create(surface))
     {
     }
@@ -80,42 +81,52 @@ void defaults(double (&values)[Mini::kParamCount])
 
 // Which pixels the drawing list touches: the list alone on a transparent
 // surface, without kept groups.
-void drawCoverage(Surface& coverage, int appearance, const double (&values)[Mini::kParamCount])
+void drawCoverage(Surface& coverage, int appearance, const double (&values)[Mini::kParamCount],
+                  double scale = 1.0)
 {
     const CairoFonts fonts;
-    CairoDrawing d(coverage.cr, fonts);
-    paintPanel(d, appearance, values);
+    cairo_save(coverage.cr);
+    cairo_scale(coverage.cr, scale, scale);
+    {
+        CairoDrawing d(coverage.cr, fonts);
+        paintPanel(d, appearance, values);
+    }
+    cairo_restore(coverage.cr);
 }
 
-// Every pixel that no shape or text touches is the generator's pixel, exactly.
+// Every pixel that no shape or text touches is the generator's pixel,
+// exactly: at 100 %, and at other scales the surface made at that size.
 TEST(CairoPanel, SurfaceIsExactWhereverNothingIsDrawn)
 {
     double values[Mini::kParamCount];
     defaults(values);
-    for (int appearance : {0, 1, 2})
-    {
-        CairoPainter painter;
-        painter.paint(appearance, values);
-        Surface coverage(CAIRO_FORMAT_ARGB32);
-        drawCoverage(coverage, appearance, values);
-        std::vector<uint32_t> surface;
-        buildBackground(surface, appearance);
+    for (const double scale : {1.0, 1.5})
+        for (int appearance : {0, 1, 2})
+        {
+            const PixelSize size = panelSizeAt(scale);
+            CairoSkin skin;
+            Surface target(CAIRO_FORMAT_RGB24, scale);
+            skin.paint(target.cr, appearance, values, scale);
+            Surface coverage(CAIRO_FORMAT_ARGB32, scale);
+            drawCoverage(coverage, appearance, values, scale);
+            std::vector<uint32_t> surface;
+            buildBackground(surface, appearance, size.width, size.height, scale);
 
-        int uncovered = 0, wrong = 0;
-        for (int y = 0; y < kPanelHeight; ++y)
-            for (int x = 0; x < kPanelWidth; ++x)
-                if ((coverage.at(x, y) >> 24) == 0)
-                {
-                    ++uncovered;
-                    const uint32_t expected = surface[static_cast<size_t>(y) * kSurfaceWidth + x];
-                    if (painter.rgb(x, y) != (expected & 0xFFFFFFu) && wrong++ < 5)
-                        ADD_FAILURE() << "appearance " << appearance << " at (" << x << ", " << y
-                                      << ")";
-                }
-        EXPECT_EQ(wrong, 0) << "appearance " << appearance;
-        // The check means something only if much of the surface shows.
-        EXPECT_GT(uncovered, kSurfacePixels * 2 / 5) << "appearance " << appearance;
-    }
+            int uncovered = 0, wrong = 0;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                    if ((coverage.at(x, y) >> 24) == 0)
+                    {
+                        ++uncovered;
+                        const uint32_t expected = surface[static_cast<size_t>(y) * size.width + x];
+                        if ((target.at(x, y) & 0xFFFFFFu) != (expected & 0xFFFFFFu) && wrong++ < 5)
+                            ADD_FAILURE() << "scale " << scale << ", appearance " << appearance << " at (" << x
+                                          << ", " << y << ")";
+                    }
+            EXPECT_EQ(wrong, 0) << "scale " << scale << ", appearance " << appearance;
+            // The check means something only if much of the surface shows.
+            EXPECT_GT(uncovered, size.width * size.height * 2 / 5) << "appearance " << appearance;
+        }
 }
 
 // The fixed parts of the knobs and faders are drawn once and copied to the
@@ -128,26 +139,29 @@ TEST(CairoPanel, KeptControlPartsMatchDrawingEachControl)
     constexpr int kRoundingLevels = 4;
     double values[Mini::kParamCount];
     defaults(values);
-    for (int appearance : {0, 1, 2})
-    {
-        CairoPainter painter;
-        painter.paint(appearance, values);          // draws the group, then copies it
-        values[Mini::kThreshold] = 0.9;
-        painter.paint(appearance, values);          // copies only
+    for (const double scale : {1.0, 2.0, 1.5})
+        for (int appearance : {0, 1, 2})
+        {
+            const PixelSize size = panelSizeAt(scale);
+            CairoSkin skin;
+            Surface kept(CAIRO_FORMAT_RGB24, scale);
+            skin.paint(kept.cr, appearance, values, scale);   // draws the group, then copies it
+            values[Mini::kThreshold] = 0.9;
+            skin.paint(kept.cr, appearance, values, scale);   // copies only
 
-        Surface direct;
-        painter.skin.background(appearance);
-        cairo_set_source_surface(direct.cr, painter.skin.backgroundSurface(), 0, 0);
-        cairo_paint(direct.cr);
-        drawCoverage(direct, appearance, values);
+            Surface direct(CAIRO_FORMAT_RGB24, scale);
+            skin.background(appearance, scale);
+            cairo_set_source_surface(direct.cr, skin.backgroundSurface(), 0, 0);
+            cairo_paint(direct.cr);
+            drawCoverage(direct, appearance, values, scale);
 
-        int largest = 0;
-        for (int y = 0; y < kPanelHeight; ++y)
-            for (int x = 0; x < kPanelWidth; ++x)
-                largest = std::max(largest, PanelPaint::distance(painter.rgb(x, y), direct.at(x, y)));
-        EXPECT_LE(largest, kRoundingLevels) << "appearance " << appearance;
-        values[Mini::kThreshold] = Mini::specs[Mini::kThreshold].defaultNormalized;
-    }
+            int largest = 0;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                    largest = std::max(largest, PanelPaint::distance(kept.at(x, y), direct.at(x, y)));
+            EXPECT_LE(largest, kRoundingLevels) << "scale " << scale << ", appearance " << appearance;
+            values[Mini::kThreshold] = Mini::specs[Mini::kThreshold].defaultNormalized;
+        }
 }
 
 // A paint leaves the context as the view set it up, changes no value, and

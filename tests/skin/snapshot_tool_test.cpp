@@ -56,43 +56,52 @@ protected:
     }
 };
 
+// At 100 % and at a larger scale, as the editor paints the panel there.
 TEST_F(SnapshotTool, WritesThePanelTheEditorPaints)
 {
-    ASSERT_EQ(runTool({"--appearance", "2", "--set", "threshold=0.9", "--set", "7=1", png}), 0);
-    cairo_surface_t* written = cairo_image_surface_create_from_png(png.c_str());
-    ASSERT_EQ(cairo_surface_status(written), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_image_surface_get_width(written), Hardware::kPanelWidth);
-    ASSERT_EQ(cairo_image_surface_get_height(written), Hardware::kPanelHeight);
-
-    double values[Mini::kParamCount];
-    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
-        values[id] = Mini::specs[id].defaultNormalized;
-    values[Mini::kThreshold] = 0.9;
-    values[Mini::kBypass] = 1.0;
-    cairo_surface_t* painted =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, Hardware::kPanelWidth, Hardware::kPanelHeight);
-    cairo_t* cr = cairo_create(painted);
+    for (const double scale : {1.0, 1.5})
     {
-        Hardware::CairoSkin skin;
-        skin.paint(cr, 2, values);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(painted);
-    cairo_surface_flush(written);
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::vector<std::string> args = {"--appearance", "2", "--set", "threshold=0.9", "--set", "7=1", png};
+        if (scale != 1.0)
+            args.insert(args.begin(), {"--scale", "1.5"});
+        ASSERT_EQ(runTool(args), 0);
+        const Hardware::PixelSize size = Hardware::panelSizeAt(scale);
+        cairo_surface_t* written = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(written), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_image_surface_get_width(written), size.width);
+        ASSERT_EQ(cairo_image_surface_get_height(written), size.height);
 
-    int differing = 0;
-    for (int y = 0; y < Hardware::kPanelHeight; ++y)
-    {
-        const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(written) +
-                                                          y * cairo_image_surface_get_stride(written));
-        const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(painted) +
-                                                          y * cairo_image_surface_get_stride(painted));
-        for (int x = 0; x < Hardware::kPanelWidth; ++x)
-            differing += (a[x] & 0xFFFFFFu) != (b[x] & 0xFFFFFFu);
+        double values[Mini::kParamCount];
+        for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+            values[id] = Mini::specs[id].defaultNormalized;
+        values[Mini::kThreshold] = 0.9;
+        values[Mini::kBypass] = 1.0;
+        cairo_surface_t* painted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+        cairo_t* cr = cairo_create(painted);
+        {
+            Hardware::CairoSkin skin;
+            skin.paint(cr, 2, values, scale);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(painted);
+        cairo_surface_flush(written);
+
+        int differing = 0;
+        for (int y = 0; y < size.height; ++y)
+        {
+            const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(written) +
+                                                              y * cairo_image_surface_get_stride(written));
+            const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(painted) +
+                                                              y * cairo_image_surface_get_stride(painted));
+            for (int x = 0; x < size.width; ++x)
+                differing += (a[x] & 0xFFFFFFu) != (b[x] & 0xFFFFFFu);
+        }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(painted);
+        cairo_surface_destroy(written);
+        unlink(png.c_str());
     }
-    EXPECT_EQ(differing, 0);
-    cairo_surface_destroy(painted);
-    cairo_surface_destroy(written);
 }
 
 TEST_F(SnapshotTool, RefusesABadCommandLineAndWritesNothing)
@@ -105,6 +114,11 @@ TEST_F(SnapshotTool, RefusesABadCommandLineAndWritesNothing)
         {"--set", "threshold", png},
         {"--set", "threshold=0.5x", png},
         {"--bogus", png},
+        {"--scale", "0.4", png},
+        {"--scale", "4.5", png},
+        {"--scale", "nan", png},
+        {"--scale", "2x", png},
+        {"--scale"},
         {png, png + ".second"},
     };
     for (const auto& args : bad)

@@ -20,11 +20,14 @@
 #include "host/tool_folder.h"
 #include "host/x11_host.h"
 #include "tools/editor-host/session.h"
+#include "tools/editor-host/view_frame.h"
 #include "vst3/iplugview.h"
 
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -39,21 +42,21 @@ using namespace EditorHost;
 using Hardware::kPanelHeight;
 using Hardware::kPanelWidth;
 constexpr int kHostX = 40, kHostY = 40; // where the host window asks to be
-constexpr int kTitleEveryTicks = 25;    // a new level in the title every 250 ms
+constexpr int kTitleEveryTicks = 5;     // a new level in the title every 250 ms
 constexpr int kMapTimeoutMs = 5000;     // for a window manager to show the window
 constexpr int kWheelUnitsPerNotch = 120;
 // Script times: a press comes this long after anything before it, so that
 // only a scripted dblclick makes a double-click (as the script table says).
 constexpr Time kPressGapMs = 1000;
 
-// The 10 ms audio block and the title's level, on the run loop.
+// The audio blocks and the title's level, on the run loop.
 class AudioTick : public FObject, public Linux::ITimerHandler
 {
 public:
     AudioTick(AudioSide& audio, Display* display, Window window) : audio(audio), display(display), window(window) {}
     void PLUGIN_API onTimer() override
     {
-        audio.block();
+        audio.tick();
         if (++ticks % kTitleEveryTicks == 0)
         {
             XStoreName(display, window, ("Sundrax editor host - " + levelText(audio.peak())).c_str());
@@ -114,11 +117,13 @@ private:
 
 // Sends scripted actions to the editor's window as the server reports
 // pointer input: button events with the pointer's position and modifiers,
-// one button-4/5 press and release per wheel notch.
+// one button-4/5 press and release per wheel notch. Script positions are
+// panel pixels: on a panel shown larger or smaller they are scaled to the
+// window's pixels.
 class ScriptInput
 {
 public:
-    ScriptInput(Display* display, Window editor) : display(display), editor(editor)
+    ScriptInput(Display* display, Window editor, double scale) : display(display), editor(editor), scale(scale)
     {
         int x = 0, y = 0;
         Window child = 0;
@@ -127,8 +132,11 @@ public:
         rootY = y;
     }
 
-    void perform(const Step& s)
+    void perform(const Step& step)
     {
+        Step s = step;
+        s.x = static_cast<int>(std::lround((s.x + 0.5) * scale - 0.5));
+        s.y = static_cast<int>(std::lround((s.y + 0.5) * scale - 0.5));
         const unsigned shift = s.shift ? ShiftMask : 0;
         switch (s.kind)
         {
@@ -198,9 +206,20 @@ private:
 
     Display* display;
     Window editor;
+    double scale;
     int rootX = 0, rootY = 0;
     Time time = 0;
 };
+
+// The view's size as the host sees it.
+ViewRect sizeOf(IPlugView* view)
+{
+    ViewRect r;
+    r.right = kPanelWidth;
+    r.bottom = kPanelHeight;
+    view->getSize(&r);
+    return r;
+}
 
 int usage()
 {
@@ -266,14 +285,27 @@ int run(int argc, char** argv)
     int status = 0;
     countXErrors();
     Display* display = XOpenDisplay(nullptr);
-    const Window host =
-        display ? openHostWindow(display, kHostX, kHostY, kPanelWidth, kPanelHeight, "Sundrax editor host") : 0;
     IPtr<RunLoop> loop = IPtr<RunLoop>::adopt(new RunLoop);
-    IPtr<PlugFrame> frame = IPtr<PlugFrame>::adopt(new PlugFrame(loop.get()));
-    IPlugView* view = host ? controller->createView("editor") : nullptr;
+    IPtr<ViewFrame> frame = IPtr<ViewFrame>::adopt(new ViewFrame(static_cast<Linux::IRunLoop*>(loop.get())));
+    IPlugView* view = display ? controller->createView("editor") : nullptr;
+    const ViewRect size = view ? sizeOf(view) : ViewRect{};
+    const Window host =
+        view ? openHostWindow(display, kHostX, kHostY, size.getWidth(), size.getHeight(), "Sundrax editor host") : 0;
+    // The view asks for another size (its scale or the user's size menu):
+    // the host window takes it, then the view.
+    frame->resize = [display, host](IPlugView* v, ViewRect& r) -> tresult {
+        XSizeHints hints{};
+        hints.flags = PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = r.getWidth();
+        hints.min_height = hints.max_height = r.getHeight();
+        XSetWMNormalHints(display, host, &hints);
+        XResizeWindow(display, host, static_cast<unsigned>(r.getWidth()), static_cast<unsigned>(r.getHeight()));
+        XFlush(display);
+        return v->onSize(&r);
+    };
     if (view)
         view->setFrame(frame.get());
-    if (view == nullptr ||
+    if (view == nullptr || host == 0 ||
         view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(host)), "X11EmbedWindowID") != kResultOk)
     {
         std::fprintf(stderr, "cannot open the editor (is there a display?)\n");
@@ -296,13 +328,15 @@ int run(int argc, char** argv)
             XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0,
                          DisplayWidth(display, DefaultScreen(display)) - 1,
                          DisplayHeight(display, DefaultScreen(display)) - 1);
-            ScriptInput input(display, editor);
+            const ViewRect shown = sizeOf(view);
+            ScriptInput input(display, editor, shown.getWidth() / static_cast<double>(kPanelWidth));
             playScript(
                 controller, steps, [&input](const Step& s) { input.perform(s); },
                 [&loop](int ms) { loop->runFor(ms); }, *handler.get(), audio);
             std::vector<uint32_t> pixels;
-            if (!shotPath.empty() && !(readWindow(display, editor, kPanelWidth, kPanelHeight, pixels) &&
-                                       writePng(shotPath, pixels, kPanelWidth, kPanelHeight)))
+            const ViewRect now = sizeOf(view);
+            if (!shotPath.empty() && !(readWindow(display, editor, now.getWidth(), now.getHeight(), pixels) &&
+                                       writePng(shotPath, pixels, now.getWidth(), now.getHeight())))
             {
                 std::fprintf(stderr, "cannot write %s\n", shotPath.c_str());
                 status = 1;

@@ -10,17 +10,24 @@
 // editor's window as the system would send them, then the program writes the
 // screenshot and the edit list, if asked, and exits. Without it the window
 // stays open until it is closed.
+//
+// The program is per-monitor DPI aware (its manifest says so, as DAWs'
+// do), so the editor finds the screen's DPI in its parent window; the host
+// window follows the size the view asks for (IPlugFrame::resizeView) and
+// lets the user resize it within the view's constraints.
 
 #include "editor/panel_canvas.h"
 #include "editor/skin/panel_layout.h"
 #include "host/host_objects.h"
 #include "host/loaded_effect.h"
 #include "tools/editor-host/session.h"
+#include "tools/editor-host/view_frame.h"
 #include "vst3/iplugview.h"
 
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,6 +41,7 @@ using namespace EditorHost;
 using Hardware::kPanelHeight;
 using Hardware::kPanelWidth;
 constexpr UINT_PTR kAudioTimer = 1;
+constexpr int kTitleEveryTicks = 5; // a new level in the title every 250 ms
 
 std::string narrow(const std::wstring& text)
 {
@@ -57,10 +65,55 @@ std::wstring defaultBundle()
 
 AudioSide* audio = nullptr;
 IPlugView* view = nullptr;
+constexpr DWORD kHostStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
 
+// The host window's outer size for a client area of `width` x `height`.
+SIZE outerSize(int width, int height)
+{
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, kHostStyle, FALSE);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// The view's size as the host sees it.
+ViewRect sizeOf(IPlugView* v)
+{
+    ViewRect r;
+    r.right = kPanelWidth;
+    r.bottom = kPanelHeight;
+    if (v)
+        v->getSize(&r);
+    return r;
+}
+
+// The user drags the host window's frame: its client area is snapped to a
+// size the view takes (checkSizeConstraint), and the view is told (onSize).
+void constrainDrag(RECT& outer, WPARAM edge)
+{
+    const SIZE frame = outerSize(0, 0);
+    ViewRect r{0, 0, outer.right - outer.left - frame.cx, outer.bottom - outer.top - frame.cy};
+    if (view == nullptr || view->checkSizeConstraint(&r) != kResultTrue)
+        return;
+    const SIZE want = outerSize(r.getWidth(), r.getHeight());
+    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+        outer.left = outer.right - want.cx;
+    else
+        outer.right = outer.left + want.cx;
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+        outer.top = outer.bottom - want.cy;
+    else
+        outer.bottom = outer.top + want.cy;
+}
+
+// The title shows the output level; it is set only when its text changes
+// (each new title is a round trip to the window system).
 void showLevel(HWND window)
 {
+    static std::string shown;
     const std::string text = "Sundrax editor host - " + levelText(audio ? audio->peak() : 0.0);
+    if (text == shown)
+        return;
+    shown = text;
     SetWindowTextW(window, std::wstring(text.begin(), text.end()).c_str());
 }
 
@@ -71,9 +124,21 @@ LRESULT CALLBACK hostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     {
     case WM_TIMER:
         if (audio)
-            audio->block();
-        if (++ticks % 25 == 0)
+            audio->tick();
+        if (++ticks % kTitleEveryTicks == 0)
             showLevel(window);
+        return 0;
+    case WM_SIZING:
+        constrainDrag(*reinterpret_cast<RECT*>(lParam), wParam);
+        return TRUE;
+    case WM_SIZE:
+        if (view && wParam != SIZE_MINIMIZED)
+        {
+            const ViewRect now = sizeOf(view);
+            ViewRect r{0, 0, LOWORD(lParam), HIWORD(lParam)};
+            if (r.getWidth() != now.getWidth() || r.getHeight() != now.getHeight())
+                view->onSize(&r);
+        }
         return 0;
     case WM_CLOSE:
         if (view)
@@ -88,7 +153,7 @@ LRESULT CALLBACK hostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-HWND makeHostWindow()
+HWND makeHostWindow(int width, int height)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = hostProc;
@@ -97,12 +162,9 @@ HWND makeHostWindow()
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"SundraxEditorHost";
     RegisterClassW(&wc);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT r{0, 0, kPanelWidth, kPanelHeight};
-    AdjustWindowRect(&r, style, FALSE);
-    return CreateWindowExW(0, L"SundraxEditorHost", L"Sundrax editor host", style | WS_VISIBLE, 40, 40,
-                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    const SIZE outer = outerSize(width, height);
+    return CreateWindowExW(0, L"SundraxEditorHost", L"Sundrax editor host", kHostStyle | WS_VISIBLE, 40, 40,
+                           outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 // Runs the message loop for `ms` milliseconds; false once the window is
@@ -136,8 +198,13 @@ LPARAM packed(int x, int y)
 }
 
 // Posts one scripted action to the editor's window, as the input queue would.
-void perform(HWND editor, const Step& s)
+// Script positions are panel pixels, scaled to the window's pixels on a
+// panel shown larger or smaller.
+void perform(HWND editor, const Step& step, double scale)
 {
+    Step s = step;
+    s.x = static_cast<int>(std::lround((s.x + 0.5) * scale - 0.5));
+    s.y = static_cast<int>(std::lround((s.y + 0.5) * scale - 0.5));
     const WPARAM keys = s.shift ? MK_SHIFT : 0;
     switch (s.kind)
     {
@@ -172,7 +239,9 @@ void perform(HWND editor, const Step& s)
 // The editor's window as shown on screen, read back from its device context.
 bool screenshot(HWND editor, const std::wstring& path)
 {
-    Hardware::PanelCanvas canvas;
+    RECT r{};
+    GetClientRect(editor, &r);
+    Hardware::PanelCanvas canvas(r.right, r.bottom);
     HDC dc = GetDC(editor);
     const bool copied = canvas.copyFrom(dc);
     ReleaseDC(editor, dc);
@@ -243,9 +312,20 @@ int run(int argc, wchar_t** argv)
     controller->setComponentHandler(handler.get());
 
     int status = 0;
-    HWND host = makeHostWindow();
-    view = host ? controller->createView("editor") : nullptr;
-    if (view == nullptr || view->attached(host, "HWND") != kResultOk)
+    view = controller->createView("editor");
+    const ViewRect size = sizeOf(view);
+    HWND host = view ? makeHostWindow(size.getWidth(), size.getHeight()) : nullptr;
+    // The view asks for another size (the screen's scale, the user's size
+    // menu): the host window's client area takes it, then the view.
+    IPtr<ViewFrame> frame = IPtr<ViewFrame>::adopt(new ViewFrame);
+    frame->resize = [host](IPlugView* v, ViewRect& r) -> tresult {
+        const SIZE outer = outerSize(r.getWidth(), r.getHeight());
+        SetWindowPos(host, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return v->onSize(&r);
+    };
+    if (view)
+        view->setFrame(frame.get());
+    if (view == nullptr || host == nullptr || view->attached(host, "HWND") != kResultOk)
     {
         std::fprintf(stderr, "cannot open the editor (is there a display?)\n");
         status = 1;
@@ -267,9 +347,10 @@ int run(int argc, wchar_t** argv)
         {
             // Keep the real pointer off the window: only the script moves the mouse.
             SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+            const double scale = sizeOf(view).getWidth() / static_cast<double>(kPanelWidth);
             playScript(
-                controller, steps, [editor](const Step& s) { perform(editor, s); }, [](int ms) { pump(ms); },
-                *handler.get(), audioSide);
+                controller, steps, [editor, scale](const Step& s) { perform(editor, s, scale); },
+                [](int ms) { pump(ms); }, *handler.get(), audioSide);
             if (!shotPath.empty() && !screenshot(editor, shotPath))
             {
                 std::fprintf(stderr, "cannot write %s\n", narrow(shotPath).c_str());
@@ -286,6 +367,7 @@ int run(int argc, wchar_t** argv)
             view->removed();
             DestroyWindow(host);
         }
+        view->setFrame(nullptr);
         view->release();
         view = nullptr;
     }

@@ -44,6 +44,12 @@ AudioSide::AudioSide(IComponent* component) : driver(component)
     running = driver.start(setup, false);
 }
 
+void AudioSide::tick()
+{
+    for (int i = 0; i < kBlocksPerTick; ++i)
+        block();
+}
+
 void AudioSide::block()
 {
     if (!running)

@@ -16,23 +16,31 @@ namespace EditorHost {
 
 using namespace SundraxHost;
 
-constexpr int kAudioPeriodMs = 10; // one block per tick
+constexpr int kAudioBlockMs = 10;  // the processor's block
+constexpr int kBlocksPerTick = 5;  // blocks rendered on each audio tick
+// The audio tick. Rendering a few blocks per tick rather than one every
+// 10 ms keeps an idle host idle (under Wine each timer message costs more
+// than the block it renders).
+constexpr int kAudioPeriodMs = kAudioBlockMs * kBlocksPerTick;
 constexpr int kStepPauseMs = 30;   // of the host's loop after each script action
 constexpr int kSettleMs = 300;     // before and after a script: three timer repaints
 
-// The processor side: a running 110 Hz tone at -12 dBFS, processed one 10 ms
-// block per tick with the edits that arrived since the last block as points
-// at offset 0.
+// The processor side: a running 110 Hz tone at -12 dBFS, processed in 10 ms
+// blocks, kBlocksPerTick on each tick, with the edits that arrived since the
+// last block as points at offset 0 of the next.
 class AudioSide
 {
 public:
     explicit AudioSide(IComponent* component);
 
     void edit(ParamID id, double value) { pending.push_back({id, value}); }
-    void block();
+    // Renders the blocks of one tick.
+    void tick();
     double peak() const { return level; }
 
 private:
+    void block();
+
     struct Pending
     {
         ParamID id;

@@ -5,7 +5,9 @@
 // VENDOR and PLUGIN as the built binary's factory reports them and NAME the
 // preset's name in capitals (SUNDRAX.vstpreset, OCTAVE.vstpreset, ...).
 // Each file holds what the plug-in itself saves with the preset loaded: the
-// processor's record, and the controller's with the default appearance.
+// processor's record. A factory preset is a sound, not a look: the files
+// carry no controller record, so that loading one from a host's preset
+// browser leaves the panel's appearance as the user chose it.
 
 #include "host/loaded_effect.h"
 #include "host/memory_stream.h"
@@ -85,11 +87,6 @@ int main(int argc, char** argv)
     if (made)
         return fail("cannot create " + folder.string() + ": " + made.message());
 
-    // The controller is never edited here: its record carries the default appearance.
-    auto controllerStream = streamOf();
-    if (effect->controller()->getState(controllerStream.get()) != kResultOk)
-        return fail("the controller did not save its state");
-
     for (const Mini::Preset& preset : Mini::presets)
     {
         auto record = streamOf();
@@ -104,7 +101,7 @@ int main(int argc, char** argv)
         for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const std::filesystem::path file = folder / (name + ".vstpreset");
-        const std::vector<uint8_t> bytes = Mini::writePresetFile(classId, saved->bytes(), controllerStream->bytes());
+        const std::vector<uint8_t> bytes = Mini::writePresetFile(classId, saved->bytes(), {});
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();

@@ -2,7 +2,7 @@
 // the editor does (memory DC, DIB back buffer, Skin::paint), and saves the
 // back buffer with GDI+'s own PNG encoder.
 //
-//   panel-snapshot.exe [--appearance 0|1|2] [--set ID=VALUE ...] OUT.png
+//   panel-snapshot.exe [--appearance 0|1|2] [--scale S] [--set ID=VALUE ...] OUT.png
 //
 // Options as in snapshot_options.h. Exit code 0 on success, 1 if the PNG was
 // not written, 2 for a bad command line.
@@ -24,10 +24,11 @@ using Options = Snapshot::Options<wchar_t>;
 // Paints as the editor does and saves the back buffer; GDI+ must be running.
 bool snapshot(Hardware::Skin& skin, const Options& o)
 {
-    Hardware::PanelCanvas canvas;
+    const Hardware::PixelSize size = Hardware::panelSizeAt(o.scale);
+    Hardware::PanelCanvas canvas(size.width, size.height);
     if (!canvas.valid())
         return false;
-    skin.paint(canvas.context(), o.appearance, o.values);
+    skin.paint(canvas.context(), o.appearance, o.values, o.scale);
     return canvas.savePng(o.output);
 }
 

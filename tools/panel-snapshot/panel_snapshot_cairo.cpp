@@ -1,8 +1,9 @@
 // Paints the panel for one appearance and set of parameter values, the way
-// the Linux editor does (CairoSkin::paint into a 900 x 500 RGB24 image
-// surface), and saves it with Cairo's PNG writer.
+// the Linux editor does (CairoSkin::paint into an RGB24 image surface of
+// the panel's size at the scale asked for, 900 x 500 at 1), and saves it
+// with Cairo's PNG writer.
 //
-//   panel-snapshot [--appearance 0|1|2] [--set ID=VALUE ...] OUT.png
+//   panel-snapshot [--appearance 0|1|2] [--scale S] [--set ID=VALUE ...] OUT.png
 //
 // Options as in snapshot_options.h. Exit code 0 on success, 1 if the PNG was
 // not written (nothing is left behind then), 2 for a bad command line.
@@ -21,12 +22,12 @@ using Options = Snapshot::Options<char>;
 
 bool snapshot(const Options& o)
 {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, Hardware::kPanelWidth, Hardware::kPanelHeight);
+    const Hardware::PixelSize size = Hardware::panelSizeAt(o.scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
     cairo_t* cr = cairo_create(surface);
     {
         Hardware::CairoSkin skin;
-        skin.paint(cr, o.appearance, o.values);
+        skin.paint(cr, o.appearance, o.values, o.scale);
     }
     const bool painted = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);

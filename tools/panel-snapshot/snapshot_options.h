@@ -2,11 +2,12 @@
 // The panel-snapshot command line, read the same way by the Windows tool
 // (wide arguments) and the Linux tool (narrow ones):
 //
-//   panel-snapshot [--appearance 0|1|2] [--set ID=VALUE ...] OUT.png
+//   panel-snapshot [--appearance 0|1|2] [--scale S] [--set ID=VALUE ...] OUT.png
 //
 // ID is a parameter id 0..7 or its name ("threshold", "bypass", "divide 2"
 // ...); VALUE is normalized and passed on unclamped. Parameters not set keep
-// their defaults.
+// their defaults. S is the scale the panel is painted at, 0.5 to 4 (2 paints
+// it 1800 x 1000), as a view shows it on a HiDPI screen.
 
 #include "params/parameters.h"
 
@@ -19,12 +20,16 @@
 namespace Snapshot {
 
 constexpr const char* kUsage =
-    "usage: panel-snapshot [--appearance 0|1|2] [--set ID=VALUE ...] OUT.png";
+    "usage: panel-snapshot [--appearance 0|1|2] [--scale 0.5..4] [--set ID=VALUE ...] OUT.png";
+
+constexpr double kMinScale = 0.5;
+constexpr double kMaxScale = 4.0;
 
 template <typename Char>
 struct Options
 {
     int appearance = 0;
+    double scale = 1.0;
     double values[Mini::kParamCount] = {};
     const Char* output = nullptr;
 };
@@ -88,6 +93,7 @@ bool parse(int argc, Char** argv, Options<Char>& o)
     static constexpr Char appearanceOption[] = {'-', '-', 'a', 'p', 'p', 'e', 'a', 'r',
                                                 'a', 'n', 'c', 'e', 0};
     static constexpr Char setOption[] = {'-', '-', 's', 'e', 't', 0};
+    static constexpr Char scaleOption[] = {'-', '-', 's', 'c', 'a', 'l', 'e', 0};
     for (uint32_t id = 0; id < Mini::kParamCount; ++id)
         o.values[id] = Mini::specs[id].defaultNormalized;
     for (int i = 1; i < argc; ++i)
@@ -98,6 +104,15 @@ bool parse(int argc, Char** argv, Options<Char>& o)
             Char* end = nullptr;
             o.appearance = static_cast<int>(detail::integer(argv[++i], &end));
             if (*end != 0)
+                return false;
+        }
+        else if (detail::same(arg, scaleOption) && i + 1 < argc)
+        {
+            Char* end = nullptr;
+            const Char* text = argv[++i];
+            o.scale = detail::number(text, &end);
+            // Not a number fails both comparisons.
+            if (end == text || *end != 0 || !(o.scale >= kMinScale && o.scale <= kMaxScale))
                 return false;
         }
         else if (detail::same(arg, setOption) && i + 1 < argc)

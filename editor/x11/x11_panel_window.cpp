@@ -1,24 +1,21 @@
-#include "editor/x11_editor.h"
+#include "editor/x11/x11_panel_window.h"
 
-#include "editor/panel_view.h"
+#include "editor/panel_size.h"
 #include "editor/skin/panel_layout.h"
 #include "params/parameters.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <cairo-xlib.h>
 
 #include <cstdint>
 
 namespace Sundrax {
 
-using namespace Steinberg;
-
 namespace {
-constexpr int kWidth = Hardware::kPanelWidth;
-constexpr int kHeight = Hardware::kPanelHeight;
 // At most this many events are taken per call; the rest wait for the next
-// call (the timer's at the latest), so a flood cannot hold the GUI thread.
+// call (the tick's at the latest), so a flood cannot hold the GUI thread.
 constexpr int kEventsPerCall = 1024;
 constexpr long kEventMask =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
@@ -26,11 +23,11 @@ constexpr int kNotchUnits = 120; // one wheel button press, in the Windows wheel
 
 // Xlib reports a failed request (a window id the server does not know, a
 // window destroyed under us) to one process-wide handler, and the default one
-// ends the process. While a trap is set, errors of the view's own connection
-// are counted instead; errors of any other connection (the host's) still go
-// to the handler that was there before. Every Xlib call on the view's
-// connection runs inside a trap, so errors that arrive late are read inside
-// one too.
+// ends the process. While a trap is set, errors of the window's own
+// connection are counted instead; errors of any other connection (the
+// host's) still go to the handler that was there before. Every Xlib call on
+// the window's connection runs inside a trap, so errors that arrive late are
+// read inside one too.
 class ErrorTrap
 {
 public:
@@ -73,46 +70,70 @@ private:
 };
 
 ErrorTrap* ErrorTrap::active = nullptr;
+
+// Xft.dpi / 96 from the connection's resource database; 1 without it.
+double resourceScale(Display* display)
+{
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr)
+        return 1.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    double scale = 1.0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (database && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+        scale = scaleOfDpi(parseDpi(value.addr));
+    if (database)
+        XrmDestroyDatabase(database);
+    return scale;
+}
 } // namespace
 
-X11Editor::X11Editor(Controller* controller) : EditorView(controller), input(controller, *this)
+X11PanelWindow::X11PanelWindow(PanelModel& model) : model(model), input(model, *this) {}
+
+X11PanelWindow::~X11PanelWindow()
 {
-    rect = panelViewRect();
+    close();
 }
 
-X11Editor::~X11Editor()
+double X11PanelWindow::systemScale()
 {
-    if (display || isAttached())
-        removed();
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return 1.0;
+    const double scale = resourceScale(d);
+    XCloseDisplay(d);
+    return scale;
 }
 
-tresult PLUGIN_API X11Editor::isPlatformTypeSupported(FIDString type)
+int X11PanelWindow::connectionNumber() const
 {
-    return answerPlatformType(type, kPlatformTypeX11EmbedWindowID);
+    return display ? ConnectionNumber(display) : -1;
 }
 
-tresult PLUGIN_API X11Editor::attached(void* parent, FIDString type)
+bool X11PanelWindow::open(unsigned long parent, double scale)
 {
-    if (isPlatformTypeSupported(type) != kResultTrue || parent == nullptr || window != 0)
-        return kResultFalse;
-    IPtr<Linux::IRunLoop> loop = queryTo<Linux::IRunLoop>(plugFrame);
-    if (!loop)
-        return kResultFalse; // no way to hear of events
-    closeConnection();       // left over from a window the host destroyed
+    if (window != 0 || parent == 0)
+        return false;
+    closeConnection(); // left over from a window the host destroyed
 
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return kResultFalse;
+        return false;
+    input.setScale(scale);
+    const Hardware::PixelSize size = Hardware::panelSizeAt(scale);
     {
         ErrorTrap trap(display);
-        const auto parentWindow = static_cast<::Window>(reinterpret_cast<uintptr_t>(parent));
+        const auto parentWindow = static_cast<::Window>(parent);
         XWindowAttributes parentAttributes;
         if (XGetWindowAttributes(display, parentWindow, &parentAttributes) != 0 && !trap.failed())
         {
             XSetWindowAttributes attributes{};
             attributes.event_mask = kEventMask;
             attributes.background_pixmap = None; // the image covers every pixel: no flicker
-            window = XCreateWindow(display, parentWindow, 0, 0, kWidth, kHeight, 0, CopyFromParent, InputOutput,
+            window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(size.width),
+                                   static_cast<unsigned>(size.height), 0, CopyFromParent, InputOutput,
                                    CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
             visual = parentAttributes.visual;
             // Hosts that embed with XEmbed read this (protocol 0, mapped).
@@ -129,58 +150,71 @@ tresult PLUGIN_API X11Editor::attached(void* parent, FIDString type)
     if (window == 0)
     {
         closeConnection();
-        return kResultFalse;
+        return false;
     }
-
-    const bool registered = loop->registerEventHandler(this, ConnectionNumber(display)) == kResultOk;
-    runLoop = loop;
-    if (!registered || loop->registerTimer(this, kRepaintPeriodMs) != kResultOk)
-    {
-        leaveRunLoop();
-        closeConnection();
-        return kResultFalse;
-    }
-    image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    screen = cairo_xlib_surface_create(display, window, static_cast<Visual*>(visual), kWidth, kHeight);
-    shown.forget();
-    paintPending = true;
+    makeSurfaces();
     // The round trips above may have queued events (the first expose) that
     // the descriptor will not announce again.
-    drain();
-    return CPluginView::attached(parent, type);
+    handleEvents();
+    return true;
 }
 
-tresult PLUGIN_API X11Editor::removed()
+void X11PanelWindow::close()
 {
-    if (display)
+    if (display == nullptr)
+        return;
+    input.endDrag();
+    menu.close();
+    closeConnection();
+}
+
+void X11PanelWindow::makeSurfaces()
+{
+    if (screen)
+        cairo_surface_destroy(screen);
+    if (image)
+        cairo_surface_destroy(image);
+    const Hardware::PixelSize size = Hardware::panelSizeAt(input.scale());
+    image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+    screen = cairo_xlib_surface_create(display, window, static_cast<Visual*>(visual), size.width, size.height);
+    shown.forget();
+    paintPending = true;
+}
+
+void X11PanelWindow::setScale(double scale)
+{
+    if (window == 0 || scale == input.scale())
     {
-        leaveRunLoop();
-        input.endDrag();
-        closeConnection();
+        input.setScale(scale);
+        return;
     }
-    return CPluginView::removed();
+    input.setScale(scale);
+    menu.close();
+    const Hardware::PixelSize size = Hardware::panelSizeAt(scale);
+    {
+        ErrorTrap trap(display);
+        XResizeWindow(display, window, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+        makeSurfaces();
+        XFlush(display);
+    }
+    paint();
 }
 
-void PLUGIN_API X11Editor::onFDIsSet(Linux::FileDescriptor)
-{
-    drain();
-}
-
-void PLUGIN_API X11Editor::onTimer()
+void X11PanelWindow::tick()
 {
     if (window == 0)
         return;
-    drain();
+    handleEvents();
     if (window == 0 || input.dragging())
         return;
     double values[Mini::kParamCount];
-    for (uint32 id = 0; id < Mini::kParamCount; ++id)
-        values[id] = controller->getParamNormalized(id);
-    if (paintPending || shown.differs(values, owner()->appearance))
+    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+        values[id] = model.value(id);
+    if (paintPending || shown.differs(values, model.appearance()))
         paint();
 }
 
-void X11Editor::drain()
+void X11PanelWindow::handleEvents()
 {
     if (display == nullptr || window == 0)
         return;
@@ -194,12 +228,54 @@ void X11Editor::drain()
         }
     }
     // Everything the events asked for, in one paint (as Windows merges its
-    // invalidations); drags repaint here, the timer does not.
+    // invalidations); drags repaint here, the tick does not.
     if (window != 0 && paintPending)
         paint();
 }
 
-void X11Editor::handle(const XEvent& event)
+void X11PanelWindow::buttonPress(const XEvent& event)
+{
+    const XButtonEvent& b = event.xbutton;
+    const double s = input.scale();
+    const double px = b.x / s, py = b.y / s;
+    if (menu.isOpen())
+    {
+        // The open size menu takes every press: a choice, or closing it.
+        if (b.button == Button1 && menu.contains(px, py) && menu.entryAt(px, py) < 0)
+            return;
+        const int choice = b.button == Button1 ? menu.entryAt(px, py) : -1;
+        menu.close();
+        clicks.forget();
+        paintPending = true;
+        if (choice >= 0)
+            model.zoomTo(Hardware::sizeChoiceZoom(choice));
+        return;
+    }
+    if (b.button == Button1)
+    {
+        // A press while a drag is still under way means its release went
+        // elsewhere (another client's grab): that drag ends first.
+        input.endDrag();
+        if (clicks.secondPress(static_cast<uint32_t>(b.time), px, py))
+            input.doubleClick(b.x, b.y);
+        else
+            input.press(b.x, b.y);
+    }
+    else if (b.button == Button4 || b.button == Button5)
+        input.wheel(b.x, b.y, b.button == Button4 ? kNotchUnits : -kNotchUnits);
+    else
+    {
+        clicks.forget();
+        if (b.button == Button3 && !input.dragging())
+        {
+            menu.open(px, py);
+            menu.hover(px, py);
+            paintPending = true;
+        }
+    }
+}
+
+void X11PanelWindow::handle(const XEvent& event)
 {
     switch (event.type)
     {
@@ -207,24 +283,8 @@ void X11Editor::handle(const XEvent& event)
         paintPending = true;
         break;
     case ButtonPress:
-    {
-        const XButtonEvent& b = event.xbutton;
-        if (b.button == Button1)
-        {
-            // A press while a drag is still under way means its release went
-            // elsewhere (another client's grab): that drag ends first.
-            input.endDrag();
-            if (clicks.secondPress(static_cast<uint32_t>(b.time), b.x, b.y))
-                input.doubleClick(b.x, b.y);
-            else
-                input.press(b.x, b.y);
-        }
-        else if (b.button == Button4 || b.button == Button5)
-            input.wheel(b.x, b.y, b.button == Button4 ? kNotchUnits : -kNotchUnits);
-        else
-            clicks.forget();
+        buttonPress(event);
         break;
-    }
     case ButtonRelease:
         if (event.xbutton.button == Button1)
             input.endDrag();
@@ -236,7 +296,12 @@ void X11Editor::handle(const XEvent& event)
         if (event.xmotion.state & Button1Mask)
             input.move(event.xmotion.y, (event.xmotion.state & ShiftMask) != 0);
         else
+        {
             input.endDrag();
+            if (menu.isOpen() &&
+                menu.hover(event.xmotion.x / input.scale(), event.xmotion.y / input.scale()))
+                paintPending = true;
+        }
         break;
     case LeaveNotify:
         // The pointer was taken from us while the button was held, the way
@@ -255,15 +320,22 @@ void X11Editor::handle(const XEvent& event)
     }
 }
 
-void X11Editor::paint()
+void X11PanelWindow::paint()
 {
     double values[Mini::kParamCount];
-    for (uint32 id = 0; id < Mini::kParamCount; ++id)
-        values[id] = controller->getParamNormalized(id);
-    const int appearance = owner()->appearance;
+    for (uint32_t id = 0; id < Mini::kParamCount; ++id)
+        values[id] = model.value(id);
+    const int appearance = model.appearance();
+    const double scale = input.scale();
 
     cairo_t* cr = cairo_create(image);
-    skin.paint(cr, appearance, values);
+    skin.paint(cr, appearance, values, scale);
+    if (menu.isOpen())
+    {
+        cairo_scale(cr, scale, scale);
+        Hardware::CairoDrawing d(cr, skin.fontFaces());
+        Hardware::paintSizeMenu(d, menu, appearance, Hardware::sizeChoiceOf(model.zoom()));
+    }
     cairo_destroy(cr);
     cairo_surface_flush(image);
 
@@ -280,30 +352,21 @@ void X11Editor::paint()
     paintPending = false;
 }
 
-void X11Editor::windowDestroyed()
+void X11PanelWindow::windowDestroyed()
 {
-    leaveRunLoop();
     input.endDrag();
+    menu.close();
     if (screen)
     {
         cairo_surface_destroy(screen);
         screen = nullptr;
     }
     window = 0;
-    // The connection stays open until removed() (or a new attached()): the
-    // host may still be polling its descriptor in the call we are in.
+    // The connection stays open until close() (or a new open()): the host
+    // may still be polling its descriptor in the call we are in.
 }
 
-void X11Editor::leaveRunLoop()
-{
-    if (!runLoop)
-        return;
-    runLoop->unregisterTimer(this);
-    runLoop->unregisterEventHandler(this);
-    runLoop = {};
-}
-
-void X11Editor::closeConnection()
+void X11PanelWindow::closeConnection()
 {
     if (display == nullptr)
         return;
@@ -319,21 +382,6 @@ void X11Editor::closeConnection()
     visual = nullptr;
     XCloseDisplay(display); // runs the trap over the last round trip
     display = nullptr;
-}
-
-tresult PLUGIN_API X11Editor::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (answer<Linux::IEventHandler>(iid, static_cast<Linux::IEventHandler*>(this), obj) ||
-        answer<Linux::ITimerHandler>(iid, static_cast<Linux::ITimerHandler*>(this), obj))
-        return kResultOk;
-    return EditorView::queryInterface(iid, obj);
-}
-
-IPlugView* createEditorView(Controller* controller)
-{
-    return new X11Editor(controller);
 }
 
 } // namespace Sundrax
