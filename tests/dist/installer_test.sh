@@ -34,10 +34,18 @@ presets="$drive/ProgramData/VST3 Presets/Sundrax DSP/Sundrax"
 uninstaller="$drive/Program Files/Sundrax DSP/Sundrax/Uninstall Sundrax.exe"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sundrax'
 
-# The value NAME of the uninstall entry, or nothing.
+# The value NAME of the uninstall entry, or nothing. A query that finds
+# nothing is asked again for up to 20 s: under load, one reg.exe run in a
+# full test run once came back without the value the installer had written.
 reg_value() {
-  timeout 60 wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' \
-    | awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, ""); print }'
+  local value="" deadline=$((SECONDS + 20))
+  while :; do
+    value="$(timeout 60 wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' \
+      | awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, ""); print }')"
+    if [ -n "$value" ] || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+    sleep 1
+  done
+  printf '%s\n' "$value"
 }
 entry_exists() { timeout 60 wine reg query "$key" >/dev/null 2>&1; }
 # Every file and folder in the places the installer writes to, but the
@@ -69,7 +77,8 @@ check "the installer is an x86-64 program (PE32+), which 32-bit Windows refuses 
   bash -c "x86_64-w64-mingw32-objdump -f '$installer' | grep -q 'file format pei-x86-64'"
 check "the older version installs silently" run_wine "$work/old/Sundrax-1.0.0-windows-x64-setup.exe" /S
 check "with its own files" test -f "$vst3/Contents/Resources/old-only.txt" -a -f "$presets/OLD ONLY.vstpreset"
-check "and version" test "$(reg_value DisplayVersion)" = "1.0.0"
+old_version="$(reg_value DisplayVersion)"
+check "and version ($old_version)" test "$old_version" = "1.0.0"
 mkdir -p "$presets"
 echo "a user's own sound" >"$presets/My Fuzz.vstpreset"
 
