@@ -1,6 +1,7 @@
 #pragma once
 // The LV2 plug-ins' ports and URIs: the one place that numbers them, for the
-// DSP binary, the Turtle it is described by, its tests and its UI.
+// DSP binary, the panel's binary, the Turtle they are described by and their
+// tests.
 //
 // Control ports come first, the same in both plug-ins, so a UI writes the
 // same index in either:
@@ -19,6 +20,8 @@ namespace SundraxLv2 {
 
 constexpr const char* kStereoUri = "http://sundrax.invalid/lv2/sundrax";
 constexpr const char* kMonoUri = "http://sundrax.invalid/lv2/sundrax-mono";
+// The panel, one X11 UI for both plug-ins.
+constexpr const char* kUiUri = "http://sundrax.invalid/lv2/sundrax#panel";
 // Factory presets: kPresetUriBase followed by the preset's short name.
 constexpr const char* kPresetUriBase = "http://sundrax.invalid/lv2/presets/";
 

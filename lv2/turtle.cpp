@@ -21,6 +21,7 @@ constexpr const char* kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#>
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                                   "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
 std::string uri(const char* text)
@@ -139,6 +140,7 @@ std::string plugin(const Layout& layout)
     text += "    lv2:minorVersion " + std::to_string(2 * SUNDRAX_VERSION_MINOR) + " ;\n";
     text += "    lv2:microVersion " + std::to_string(2 * SUNDRAX_VERSION_PATCH) + " ;\n";
     text += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    text += "    ui:ui " + uri(kUiUri) + " ;\n";
     text += "    lv2:port ";
     for (uint32_t id = 0; id < Mini::kParamCount; ++id)
         text += parameterPort(id) + " , ";
@@ -151,12 +153,19 @@ std::string plugin(const Layout& layout)
 
 } // namespace
 
-std::string manifestTurtle(const std::string& binary)
+std::string manifestTurtle(const std::string& binary, const std::string& uiBinary)
 {
     std::string text = kPrefixes;
     for (const Layout& layout : kLayouts)
         text += uri(layout.uri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + binary + "> ;\n    rdfs:seeAlso <" +
                 kPluginsFile + "> .\n\n";
+    // The host must give the window to embed in and call the panel's idle
+    // function, its only clock; the rest it may give.
+    text += uri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary <" + uiBinary + "> ;\n";
+    text += "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
+    text += "    lv2:optionalFeature ui:resize , ui:touch , <http://lv2plug.in/ns/ext/options#options> , "
+            "<http://lv2plug.in/ns/ext/urid#map> ;\n";
+    text += "    lv2:extensionData ui:idleInterface .\n\n";
     for (const Mini::Preset& preset : Mini::presets)
         text += presetUri(preset) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kStereo.uri) + " , " +
                 uri(kMono.uri) + " ;\n    rdfs:seeAlso <" + kPresetsFile + "> .\n\n";

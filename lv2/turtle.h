@@ -7,11 +7,12 @@
 
 namespace SundraxLv2 {
 
-// manifest.ttl: both plug-ins (in `binary`, a file name in the bundle) and
-// the presets, each pointing at the file that describes it.
-std::string manifestTurtle(const std::string& binary);
+// manifest.ttl: both plug-ins (in `binary`, a file name in the bundle), their
+// panel (in `uiBinary`) and the presets, each pointing at the file that
+// describes it.
+std::string manifestTurtle(const std::string& binary, const std::string& uiBinary);
 
-// The plug-ins' description: ports, ranges, defaults, units.
+// The plug-ins' description: ports, ranges, defaults, units, their panel.
 std::string pluginsTurtle();
 
 // The factory presets, by port symbol, for both plug-ins.

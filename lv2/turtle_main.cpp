@@ -1,4 +1,4 @@
-// Writes the bundle's Turtle files: lv2-turtle BUNDLE_DIR BINARY_NAME.
+// Writes the bundle's Turtle files: lv2-turtle BUNDLE_DIR BINARY_NAME UI_BINARY_NAME.
 #include "lv2/turtle.h"
 
 #include <cstdio>
@@ -22,15 +22,15 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::fprintf(stderr, "usage: lv2-turtle BUNDLE_DIR BINARY_NAME\n");
+        std::fprintf(stderr, "usage: lv2-turtle BUNDLE_DIR BINARY_NAME UI_BINARY_NAME\n");
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
     try
     {
-        const bool ok = writeFile(dir + "manifest.ttl", SundraxLv2::manifestTurtle(argv[2])) &&
+        const bool ok = writeFile(dir + "manifest.ttl", SundraxLv2::manifestTurtle(argv[2], argv[3])) &&
                         writeFile(dir + SundraxLv2::kPluginsFile, SundraxLv2::pluginsTurtle()) &&
                         writeFile(dir + SundraxLv2::kPresetsFile, SundraxLv2::presetsTurtle());
         return ok ? 0 : 1;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# check-binary.sh windows|linux|lv2 BINARY
+# check-binary.sh windows|linux|lv2|lv2ui BINARY
 # Checks the plug-in binary exports exactly its entry points and, on Windows,
 # imports only system libraries (everything else linked in statically); the
 # LV2 binary needs only the C and C++ runtimes (its panel, with X11 and
-# Cairo, is a binary of its own).
+# Cairo, is a binary of its own, which needs those and nothing else).
 set -euo pipefail
 kind="$1"
 binary="$2"
@@ -32,6 +32,18 @@ elif [ "$kind" = lv2 ]; then
     case "$lib" in
       libstdc++.so.*|libm.so.*|libgcc_s.so.*|libc.so.*) ;;
       *) fail "needs a library beyond the C and C++ runtimes: $lib (all: $needed)" ;;
+    esac
+  done
+  echo "exports: $exports"
+  echo "needs: $needed"
+elif [ "$kind" = lv2ui ]; then
+  exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
+  [ "$exports" = "lv2ui_descriptor " ] || fail "exports are: $exports"
+  needed="$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')"
+  for lib in $needed; do
+    case "$lib" in
+      libstdc++.so.*|libm.so.*|libgcc_s.so.*|libc.so.*|libX11.so.*|libcairo.so.*) ;;
+      *) fail "needs a library beyond the runtimes, X11 and Cairo: $lib (all: $needed)" ;;
     esac
   done
   echo "exports: $exports"

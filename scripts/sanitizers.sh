@@ -2,7 +2,8 @@
 # Builds the two sanitizer trees with clang and runs their tests; a finding
 # stops the program, so it fails its test:
 #   build/asan  AddressSanitizer + UndefinedBehaviorSanitizer: the native unit,
-#               plug-in (a shorter soak), LV2, render and moduleinfo tests
+#               plug-in (a shorter soak), LV2 (with its panel), render and
+#               moduleinfo tests
 #   build/tsan  ThreadSanitizer: the tests that load states on one thread while
 #               another processes and a third saves
 set -euo pipefail
@@ -22,7 +23,7 @@ run_tree() {
   cmake --build "$tree" -j "$jobs" --target "$@"
   ctest --test-dir "$tree" --timeout 600 --output-on-failure -j 2
 }
-run_tree address build/asan sundrax_unit_tests sundrax_plugin_tests lv2_tests render_tests process_alloc_tests \
+run_tree address build/asan sundrax_unit_tests sundrax_plugin_tests lv2_tests lv2_panel_tests render_tests process_alloc_tests \
   moduleinfo_tool_tests || status=1
 run_tree thread build/tsan sundrax_thread_tests || status=1
 exit $status
