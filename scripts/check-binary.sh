@@ -24,27 +24,24 @@ if [ "$kind" = windows ]; then
   done
   echo "exports: $exports"
   echo "imports: $imports"
-elif [ "$kind" = lv2 ]; then
+elif [ "$kind" = lv2 ] || [ "$kind" = lv2ui ]; then
+  # The DSP binary: the C and C++ runtimes only. The panel: X11 and Cairo too.
+  want=lv2_descriptor
+  allowed=('libstdc++.so.*' 'libm.so.*' 'libgcc_s.so.*' 'libc.so.*')
+  if [ "$kind" = lv2ui ]; then
+    want=lv2ui_descriptor
+    allowed+=('libX11.so.*' 'libcairo.so.*')
+  fi
   exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
-  [ "$exports" = "lv2_descriptor " ] || fail "exports are: $exports"
+  [ "$exports" = "$want " ] || fail "exports are: $exports"
   needed="$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')"
   for lib in $needed; do
-    case "$lib" in
-      libstdc++.so.*|libm.so.*|libgcc_s.so.*|libc.so.*) ;;
-      *) fail "needs a library beyond the C and C++ runtimes: $lib (all: $needed)" ;;
-    esac
-  done
-  echo "exports: $exports"
-  echo "needs: $needed"
-elif [ "$kind" = lv2ui ]; then
-  exports="$(nm -D --defined-only "$binary" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort | tr '\n' ' ')"
-  [ "$exports" = "lv2ui_descriptor " ] || fail "exports are: $exports"
-  needed="$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')"
-  for lib in $needed; do
-    case "$lib" in
-      libstdc++.so.*|libm.so.*|libgcc_s.so.*|libc.so.*|libX11.so.*|libcairo.so.*) ;;
-      *) fail "needs a library beyond the runtimes, X11 and Cairo: $lib (all: $needed)" ;;
-    esac
+    ok=no
+    for pattern in "${allowed[@]}"; do
+      # shellcheck disable=SC2053 # matched as a pattern on purpose
+      [[ "$lib" == $pattern ]] && ok=yes
+    done
+    [ "$ok" = yes ] || fail "needs a library it should not: $lib (all: $needed; allowed: ${allowed[*]})"
   done
   echo "exports: $exports"
   echo "needs: $needed"

@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace EditorTests {
@@ -240,14 +239,5 @@ TEST_F(X11EditorWindow, SizeMenuIsDrawnInThePanelAndClosesOnAPressOutside)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    XvfbDisplay::install();
-    // The user's settings live in a folder of this test process.
-    const std::string config = ::testing::TempDir() + "editor-config-" + std::to_string(getpid());
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const int status = RUN_ALL_TESTS();
-    std::error_code ignored;
-    std::filesystem::remove_all(config, ignored);
-    return status;
+    return XvfbDisplay::runAllTests(argc, argv, "editor");
 }

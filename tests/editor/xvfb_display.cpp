@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -118,6 +119,19 @@ void install()
 const std::string& failure()
 {
     return why;
+}
+
+int runAllTests(int argc, char** argv, const std::string& name)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    install();
+    const std::string config = ::testing::TempDir() + name + "-config-" + std::to_string(getpid());
+    std::filesystem::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const int status = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
+    return status;
 }
 
 } // namespace XvfbDisplay

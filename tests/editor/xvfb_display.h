@@ -14,4 +14,9 @@ void install();
 // Empty when the server runs; otherwise why it does not.
 const std::string& failure();
 
+// A whole window-test program: GoogleTest with the server installed, and the
+// user's settings (XDG_CONFIG_HOME) in a folder of this process's own, named
+// after `name`, removed at the end. What main returns.
+int runAllTests(int argc, char** argv, const std::string& name);
+
 } // namespace XvfbDisplay

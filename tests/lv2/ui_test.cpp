@@ -24,7 +24,6 @@
 #include <cairo.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -594,15 +593,6 @@ TEST_F(Lv2Panel, RefusesAHostThatCannotRunItAndOutlivesItsWindow)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
     SundraxHost::countXErrors();
-    XvfbDisplay::install();
-    // The user's settings live in a folder of this test process.
-    const std::string config = ::testing::TempDir() + "lv2-panel-config-" + std::to_string(getpid());
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const int status = RUN_ALL_TESTS();
-    std::error_code ignored;
-    std::filesystem::remove_all(config, ignored);
-    return status;
+    return XvfbDisplay::runAllTests(argc, argv, "lv2-panel");
 }
