@@ -81,6 +81,10 @@ public:
 private:
     template <class Sample>
     void runStretch(const Channels<Sample>& io, bool direct, int32_t begin, int32_t end);
+    // Both inputs and the outputs there, not bypassed: the engine straight
+    // from `source` to the outputs.
+    template <class Source, class Sample>
+    void runDirect(Source source, const Channels<Sample>& io, int32_t begin, int32_t n);
 
     double target[Mini::kParamCount];
     TriggerDivider voice;
@@ -95,6 +99,15 @@ struct MonoSum
     const Sample* in0;
     const Sample* in1;
     double operator()(int32_t i) const { return 0.5 * (static_cast<double>(in0[i]) + static_cast<double>(in1[i])); }
+};
+
+// One channel as both inputs (a mono input): 0.5 x (x + x) is x exactly,
+// so the channel is read as it is.
+template <class Sample>
+struct OneChannel
+{
+    const Sample* in;
+    double operator()(int32_t i) const { return static_cast<double>(in[i]); }
 };
 
 // The engine's output narrowed once and written to every output channel.
@@ -133,6 +146,15 @@ void Effect::process(const Channels<Sample>& io, int32_t count, Changes&& change
     }
 }
 
+template <class Source, class Sample>
+void Effect::runDirect(Source source, const Channels<Sample>& io, int32_t begin, int32_t n)
+{
+    if (io.outCount == 2)
+        voice.runWith(source, EffectDetail::Copies<Sample, 2>{{io.out[0] + begin, io.out[1] + begin}}, n, target);
+    else
+        voice.runWith(source, EffectDetail::Copies<Sample, 1>{{io.out[0] + begin}}, n, target);
+}
+
 template <class Sample>
 void Effect::runStretch(const Channels<Sample>& io, bool direct, int32_t begin, int32_t end)
 {
@@ -140,11 +162,10 @@ void Effect::runStretch(const Channels<Sample>& io, bool direct, int32_t begin, 
     const int32_t n = end - begin;
     if (direct && !bypass)
     {
-        const EffectDetail::MonoSum<Sample> source{io.in0 + begin, io.in1 + begin};
-        if (io.outCount == 2)
-            voice.runWith(source, EffectDetail::Copies<Sample, 2>{{io.out[0] + begin, io.out[1] + begin}}, n, target);
+        if (io.in0 == io.in1)
+            runDirect(EffectDetail::OneChannel<Sample>{io.in0 + begin}, io, begin, n);
         else
-            voice.runWith(source, EffectDetail::Copies<Sample, 1>{{io.out[0] + begin}}, n, target);
+            runDirect(EffectDetail::MonoSum<Sample>{io.in0 + begin, io.in1 + begin}, io, begin, n);
         return;
     }
     double x0 = 0.0, x1 = 0.0;
