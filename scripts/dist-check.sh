@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release checks too slow for `make test` (`make dist-check`):
 # 1. `make dist` here: the four artefacts, their sizes and sha256 sums;
-# 2. lintian on the Debian package: any error fails, what else it says is
-#    printed (with the pedantic and informational tags);
+# 2. lintian on the Debian package: any error or warning fails, what else it
+#    says is printed (with the pedantic and informational tags);
 # 3. reproducibility: the commit checked out, cloned twice into folders of
 #    different names and built from scratch in each (scripts/dist.sh, the
 #    tests left out of those builds), must give byte-identical artefacts.
@@ -18,8 +18,8 @@ echo "== lintian dist/sundrax_${version}_amd64.deb"
 lintian_out="$(lintian --display-info --pedantic --display-experimental "dist/sundrax_${version}_amd64.deb" 2>&1 \
   | grep -v '^running with root privileges' || true)"
 printf '%s\n' "${lintian_out:-(nothing to report)}"
-if printf '%s\n' "$lintian_out" | grep -q '^E: '; then
-  echo "dist-check: lintian reports errors" >&2
+if printf '%s\n' "$lintian_out" | grep -q '^[EW]: '; then
+  echo "dist-check: lintian reports errors or warnings" >&2
   status=1
 fi
 
