@@ -3,8 +3,11 @@
 #include <lilv/lilv.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace SundraxHost {
 
@@ -12,8 +15,6 @@ namespace {
 constexpr const char* kLv2Core = "http://lv2plug.in/ns/lv2core#";
 constexpr const char* kPresetClass = "http://lv2plug.in/ns/ext/presets#Preset";
 constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
-// Where Debian installs the LV2 specifications the Turtle refers to.
-constexpr const char* kSystemLv2 = "/usr/lib/lv2";
 
 std::string text(const LilvNode* node)
 {
@@ -39,6 +40,38 @@ LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
     return static_cast<LV2_URID>(uris->size());
 }
 
+// Loads the LV2 specifications in `folder` (its bundles without a binary of
+// their own), then lets lilv read their classes: as lilv_world_load_all
+// does, but with no plug-in bundle.
+void loadSpecifications(LilvWorld* world, const std::string& folder)
+{
+    std::error_code error;
+    std::vector<std::string> bundles;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored) || !std::filesystem::exists(entry.path() / "manifest.ttl", ignored))
+            continue;
+        bool binary = false;
+        for (const auto& file : std::filesystem::directory_iterator(entry.path(), ignored))
+            binary = binary || file.path().extension() == ".so";
+        if (!binary)
+            bundles.push_back(entry.path().string() + "/");
+    }
+    std::sort(bundles.begin(), bundles.end());
+    for (const std::string& bundle : bundles)
+    {
+        LilvNode* node = lilv_new_file_uri(world, nullptr, bundle.c_str());
+        lilv_world_load_bundle(world, node);
+        lilv_node_free(node);
+    }
+    // No further bundles to find: lilv only reads the classes of what it has.
+    LilvNode* nowhere = lilv_new_string(world, "");
+    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, nowhere);
+    lilv_node_free(nowhere);
+    lilv_world_load_all(world);
+}
+
 } // namespace
 
 struct Lv2Effect::World
@@ -59,7 +92,7 @@ struct Lv2Effect::World
 };
 
 std::unique_ptr<Lv2Effect> Lv2Effect::load(const std::string& bundle, const std::string& uri, double sampleRate,
-                                           std::string& error)
+                                           std::string& error, const std::string& specifications)
 {
     std::unique_ptr<Lv2Effect> effect(new Lv2Effect);
     effect->world.reset(new World);
@@ -70,11 +103,11 @@ std::unique_ptr<Lv2Effect> Lv2Effect::load(const std::string& bundle, const std:
         error = "lilv could not make a world";
         return nullptr;
     }
-    // The specifications first (port classes, units, presets), then the bundle.
-    LilvNode* path = lilv_new_string(w.world, kSystemLv2);
-    lilv_world_set_option(w.world, LILV_OPTION_LV2_PATH, path);
-    lilv_node_free(path);
-    lilv_world_load_all(w.world);
+    // The specifications first (port classes, units, presets), then the
+    // bundle asked for. Only the specifications: a plug-in installed on the
+    // system with the same URIs (an installed Sundrax.lv2) would otherwise
+    // be the one lilv keeps, and the bundle asked for would be ignored.
+    loadSpecifications(w.world, specifications);
     LilvNode* bundleNode = lilv_new_file_uri(w.world, nullptr, (bundle.empty() || bundle.back() == '/' ? bundle : bundle + "/").c_str());
     lilv_world_load_bundle(w.world, bundleNode);
     lilv_node_free(bundleNode);

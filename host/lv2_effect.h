@@ -14,9 +14,15 @@ class Lv2Effect
 {
 public:
     // Loads the bundle folder `bundle` and instantiates the plug-in `uri` at
-    // `sampleRate`. Null with a one-line reason in `error` on failure.
+    // `sampleRate`. Null with a one-line reason in `error` on failure. The
+    // LV2 specifications come from `specifications` (Debian's folder unless
+    // a test gives another); plug-in bundles there are passed over, so the
+    // bundle asked for is the one loaded even where an installed one has the
+    // same URIs.
     static std::unique_ptr<Lv2Effect> load(const std::string& bundle, const std::string& uri, double sampleRate,
-                                           std::string& error);
+                                           std::string& error,
+                                           const std::string& specifications = kSpecificationsFolder);
+    static constexpr const char* kSpecificationsFolder = "/usr/lib/lv2";
     ~Lv2Effect();
     Lv2Effect(const Lv2Effect&) = delete;
     Lv2Effect& operator=(const Lv2Effect&) = delete;

@@ -12,10 +12,14 @@
 #include "tools/render/demo_riff.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -93,6 +97,43 @@ TEST(Lv2Discovery, BothPluginsDescribeTheirPortsFromTheTable)
                         portClass == std::string(kLv2Core) + "OutputPort")
                 << portClass;
     }
+}
+
+TEST(Lv2Discovery, TheBundleAskedForIsTheOneLoadedWhereAnotherHasItsUris)
+{
+    // A system folder as Debian's, with the specifications and an installed
+    // Sundrax.lv2 that differs (another Threshold default): the bundle asked
+    // for must be the one loaded, not the installed one.
+    namespace fs = std::filesystem;
+    const fs::path system = fs::path(::testing::TempDir()) / ("lv2-system-" + std::to_string(getpid()));
+    std::error_code ignored;
+    fs::remove_all(system, ignored);
+    fs::create_directories(system);
+    for (const auto& entry : fs::directory_iterator(Lv2Effect::kSpecificationsFolder))
+        if (entry.path().filename() != "Sundrax.lv2")
+            fs::create_directory_symlink(entry.path(), system / entry.path().filename());
+    const fs::path installed = system / "Sundrax.lv2";
+    fs::copy(SUNDRAX_LV2_BUNDLE, installed, fs::copy_options::recursive);
+    std::string ttl;
+    {
+        std::ifstream in(installed / "Sundrax.ttl");
+        ttl.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string ours = "lv2:default -34.08 ;";
+    ASSERT_NE(ttl.find(ours), std::string::npos);
+    for (size_t at; (at = ttl.find(ours)) != std::string::npos;)
+        ttl.replace(at, ours.size(), "lv2:default -40.0 ;");
+    std::ofstream(installed / "Sundrax.ttl", std::ios::trunc) << ttl;
+
+    std::string error;
+    auto asked = Lv2Effect::load(SUNDRAX_LV2_BUNDLE, kMono.uri, kRate, error, system.string());
+    ASSERT_TRUE(asked) << error;
+    EXPECT_EQ(asked->ports()[0].defaultValue, Mini::plainFloat(0, Mini::specs[0].defaultNormalized));
+    EXPECT_EQ(asked->className(), "Distortion Plugin");
+    auto other = Lv2Effect::load(installed.string(), kMono.uri, kRate, error, system.string());
+    ASSERT_TRUE(other) << error;
+    EXPECT_EQ(other->ports()[0].defaultValue, -40.0f);
+    fs::remove_all(system, ignored);
 }
 
 TEST(Lv2Presets, TheFactoryPresetsComeBackAsTheirExactValues)

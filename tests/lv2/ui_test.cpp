@@ -320,11 +320,9 @@ protected:
 
 TEST(Lv2PanelBundle, BothPluginsNameTheOneX11PanelAndWhatItNeeds)
 {
+    // The bundle alone: what it says of its panel needs no specification,
+    // and an installed Sundrax.lv2 stays out of the way.
     LilvWorld* world = lilv_world_new();
-    LilvNode* path = lilv_new_string(world, "/usr/lib/lv2");
-    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, path);
-    lilv_node_free(path);
-    lilv_world_load_all(world);
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, SUNDRAX_LV2_BUNDLE "/");
     lilv_world_load_bundle(world, bundle);
     LilvNode* x11Class = lilv_new_uri(world, (std::string(kUiNs) + "X11UI").c_str());
