@@ -40,10 +40,10 @@ LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
     return static_cast<LV2_URID>(uris->size());
 }
 
-// Loads the LV2 specifications in `folder` (its bundles without a binary of
+// Loads the LV2 vocabularies in `folder` (its bundles without a binary of
 // their own), then lets lilv read their classes: as lilv_world_load_all
 // does, but with no plug-in bundle.
-void loadSpecifications(LilvWorld* world, const std::string& folder)
+void loadVocabularies(LilvWorld* world, const std::string& folder)
 {
     std::error_code error;
     std::vector<std::string> bundles;
@@ -92,7 +92,7 @@ struct Lv2Effect::World
 };
 
 std::unique_ptr<Lv2Effect> Lv2Effect::load(const std::string& bundle, const std::string& uri, double sampleRate,
-                                           std::string& error, const std::string& specifications)
+                                           std::string& error, const std::string& vocabularies)
 {
     std::unique_ptr<Lv2Effect> effect(new Lv2Effect);
     effect->world.reset(new World);
@@ -103,11 +103,11 @@ std::unique_ptr<Lv2Effect> Lv2Effect::load(const std::string& bundle, const std:
         error = "lilv could not make a world";
         return nullptr;
     }
-    // The specifications first (port classes, units, presets), then the
-    // bundle asked for. Only the specifications: a plug-in installed on the
+    // The vocabularies first (port classes, units, presets), then the
+    // bundle asked for. Only the vocabularies: a plug-in installed on the
     // system with the same URIs (an installed Sundrax.lv2) would otherwise
     // be the one lilv keeps, and the bundle asked for would be ignored.
-    loadSpecifications(w.world, specifications);
+    loadVocabularies(w.world, vocabularies);
     LilvNode* bundleNode = lilv_new_file_uri(w.world, nullptr, (bundle.empty() || bundle.back() == '/' ? bundle : bundle + "/").c_str());
     lilv_world_load_bundle(w.world, bundleNode);
     lilv_node_free(bundleNode);

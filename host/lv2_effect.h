@@ -1,7 +1,8 @@
 #pragma once
 // An LV2 plug-in loaded the way LV2 hosts load it, through lilv: the bundle
-// and the system's LV2 specifications read into a world, the plug-in found
-// by URI and instantiated, every port connected to a buffer of its own.
+// and the system's LV2 vocabularies (core, units, presets, …) read into a
+// world, the plug-in found by URI and instantiated, every port connected to
+// a buffer of its own.
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +16,14 @@ class Lv2Effect
 public:
     // Loads the bundle folder `bundle` and instantiates the plug-in `uri` at
     // `sampleRate`. Null with a one-line reason in `error` on failure. The
-    // LV2 specifications come from `specifications` (Debian's folder unless
-    // a test gives another); plug-in bundles there are passed over, so the
+    // LV2 vocabularies come from `vocabularies` (Debian's folder unless a
+    // test gives another); plug-in bundles there are passed over, so the
     // bundle asked for is the one loaded even where an installed one has the
     // same URIs.
     static std::unique_ptr<Lv2Effect> load(const std::string& bundle, const std::string& uri, double sampleRate,
                                            std::string& error,
-                                           const std::string& specifications = kSpecificationsFolder);
-    static constexpr const char* kSpecificationsFolder = "/usr/lib/lv2";
+                                           const std::string& vocabularies = kVocabularyFolder);
+    static constexpr const char* kVocabularyFolder = "/usr/lib/lv2";
     ~Lv2Effect();
     Lv2Effect(const Lv2Effect&) = delete;
     Lv2Effect& operator=(const Lv2Effect&) = delete;

@@ -101,7 +101,7 @@ TEST(Lv2Discovery, BothPluginsDescribeTheirPortsFromTheTable)
 
 TEST(Lv2Discovery, TheBundleAskedForIsTheOneLoadedWhereAnotherHasItsUris)
 {
-    // A system folder as Debian's, with the specifications and an installed
+    // A system folder as Debian's, with LV2's vocabularies and an installed
     // Sundrax.lv2 that differs (another Threshold default): the bundle asked
     // for must be the one loaded, not the installed one.
     namespace fs = std::filesystem;
@@ -109,7 +109,7 @@ TEST(Lv2Discovery, TheBundleAskedForIsTheOneLoadedWhereAnotherHasItsUris)
     std::error_code ignored;
     fs::remove_all(system, ignored);
     fs::create_directories(system);
-    for (const auto& entry : fs::directory_iterator(Lv2Effect::kSpecificationsFolder))
+    for (const auto& entry : fs::directory_iterator(Lv2Effect::kVocabularyFolder))
         if (entry.path().filename() != "Sundrax.lv2")
             fs::create_directory_symlink(entry.path(), system / entry.path().filename());
     const fs::path installed = system / "Sundrax.lv2";

@@ -320,7 +320,8 @@ protected:
 
 TEST(Lv2PanelBundle, BothPluginsNameTheOneX11PanelAndWhatItNeeds)
 {
-    // The bundle alone: what it says of its panel needs no specification,
+    // The bundle alone: what it says of its panel needs none of LV2's
+    // vocabularies,
     // and an installed Sundrax.lv2 stays out of the way.
     LilvWorld* world = lilv_world_new();
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, SUNDRAX_LV2_BUNDLE "/");
