@@ -33,13 +33,6 @@ struct Instance
     bool snap = true;
 };
 
-uint32_t bitsOf(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const*)
 {
     for (const Layout& layout : kLayouts)
@@ -82,9 +75,9 @@ void run(LV2_Handle handle, uint32_t sampleCount)
         if (self->control[id] == nullptr)
             continue;
         const float value = *self->control[id];
-        if (!self->fresh && bitsOf(value) == self->taken[id])
+        if (!self->fresh && portBits(value) == self->taken[id])
             continue;
-        self->taken[id] = bitsOf(value);
+        self->taken[id] = portBits(value);
         self->effect.setTarget(id, Mini::normalizedFromPlainFloat(id, value));
     }
     self->fresh = false;

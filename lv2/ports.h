@@ -14,6 +14,7 @@
 #include "params/parameters.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace SundraxLv2 {
@@ -43,6 +44,15 @@ struct Layout
 constexpr Layout kStereo{kStereoUri, "Sundrax", 2};
 constexpr Layout kMono{kMonoUri, "Sundrax Mono", 1};
 constexpr Layout kLayouts[] = {kStereo, kMono};
+
+// A control port value's bits: how the DSP and the panel tell that a value
+// changed (a NaN compares unequal to itself, so floats are not compared).
+inline uint32_t portBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 // The port symbol of a parameter: its name in lower case, each run of other
 // characters as one underscore ("Divide 16" -> "divide_16"). Saved sessions

@@ -9,31 +9,20 @@
 
 namespace SundraxLv2 {
 
-namespace {
-
-uint32_t bitsOf(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
-} // namespace
-
 UiModel::UiModel(const UiHost& host) : host(host)
 {
     for (uint32_t id = 0; id < Mini::kParamCount; ++id)
     {
         values[id] = Mini::specs[id].defaultNormalized;
-        written[id] = bitsOf(Mini::plainFloat(id, values[id]));
+        written[id] = portBits(Mini::plainFloat(id, values[id]));
     }
     sizing.setZoom(Sundrax::loadZoomSetting());
 }
 
-bool UiModel::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+void UiModel::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)
 {
     if (format != 0 || size != sizeof(float) || buffer == nullptr || port >= kControlPortCount)
-        return false;
+        return;
     float plain;
     std::memcpy(&plain, buffer, sizeof plain);
     if (port == kAppearancePort)
@@ -43,15 +32,13 @@ bool UiModel::portEvent(uint32_t port, uint32_t size, uint32_t format, const voi
         for (int32_t a = 1; a < Mini::kAppearanceCount; ++a)
             if (plain == static_cast<float>(a))
                 shown = a;
-        const bool changed = shown != look;
         look = shown;
-        return changed;
+        return;
     }
-    if (bitsOf(plain) == written[port])
-        return false;
-    written[port] = bitsOf(plain);
+    if (portBits(plain) == written[port])
+        return;
+    written[port] = portBits(plain);
     values[port] = Mini::normalizedFromPlainFloat(port, plain);
-    return true;
 }
 
 double UiModel::value(uint32_t id) const
@@ -71,7 +58,7 @@ void UiModel::performEdit(uint32_t id, double normalized)
         return;
     values[id] = normalized;
     const float plain = Mini::plainFloat(id, normalized);
-    written[id] = bitsOf(plain);
+    written[id] = portBits(plain);
     write(id, plain);
 }
 

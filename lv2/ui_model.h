@@ -45,8 +45,9 @@ public:
     explicit UiModel(const UiHost& host);
 
     // The host's port_event: a float (format 0, four bytes) on a control
-    // port; anything else is ignored. False when nothing changed.
-    bool portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
+    // port; anything else is ignored. The window sees the change at its next
+    // tick.
+    void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
 
     double value(uint32_t id) const override;
     int32_t appearance() const override { return look; }

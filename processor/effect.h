@@ -101,8 +101,9 @@ struct MonoSum
     double operator()(int32_t i) const { return 0.5 * (static_cast<double>(in0[i]) + static_cast<double>(in1[i])); }
 };
 
-// One channel as both inputs (a mono input): 0.5 x (x + x) is x exactly,
-// so the channel is read as it is.
+// One channel as both inputs (a mono input), read as it is: 0.5 x (x + x)
+// is x exactly for every float sample, and a double so large that x + x
+// overflows meets the engine's input clamp either way.
 template <class Sample>
 struct OneChannel
 {
